@@ -1,0 +1,776 @@
+// Measures the folder walk and the file and folder matchers over a synthetic tree with a small
+// and a large definition set, the load of a large definition file, and a bare FindFirstFileW
+// walk of the same tree for comparison. Everything it writes lies in "scan-benchmark" under the
+// temporary folder; the tree there is kept between runs, because creating it is slow.
+//   build/wine-sandbox build/tests/scan_benchmark.exe [--profile]
+// With --profile (or when a goal is missed) the time of a scan and of a load is split into its
+// steps.
+
+#include "AnsiText.h"
+#include "DefinitionFile.h"
+#include "Definitions.h"
+#include "DoEvents.h"
+#include "MScanFolder.h"
+#include "SafetyList.h"
+#include "ScanProgress.h"
+#include "ScanResults.h"
+#include "TextRules.h"
+#include "modGenDec.h"
+#include "modGlobals.h"
+#include "modLockdown.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Timing and small helpers
+
+class Stopwatch {
+  public:
+    Stopwatch() { QueryPerformanceCounter(&start_); }
+    double Seconds() const {
+        LARGE_INTEGER now, frequency;
+        QueryPerformanceCounter(&now);
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(now.QuadPart - start_.QuadPart) /
+               static_cast<double>(frequency.QuadPart);
+    }
+    double Milliseconds() const { return Seconds() * 1000; }
+
+  private:
+    LARGE_INTEGER start_;
+};
+
+// A fixed pseudo-random sequence (splitmix64), so the tree is the same in every run and build.
+class Rng {
+  public:
+    explicit Rng(uint64_t seed) : state_(seed) {}
+    uint32_t Next() {
+        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    }
+    uint32_t Below(uint32_t n) { return Next() % n; }
+
+  private:
+    uint64_t state_;
+};
+
+std::string RandomLetters(Rng& rng, uint32_t minLength, uint32_t maxLength) {
+    const uint32_t length = minLength + rng.Below(maxLength - minLength + 1);
+    std::string text;
+    for (uint32_t i = 0; i < length; ++i)
+        text += static_cast<char>('a' + rng.Below(26));
+    return text;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& content) {
+    HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok =
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    CloseHandle(file);
+    return ok && written == content.size();
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    HANDLE file = CreateFileW(Utf8ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return {};
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        content.append(buffer, read);
+    CloseHandle(file);
+    return content;
+}
+
+// Removes a folder and everything in it. A linked folder is unlinked, never entered.
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring child = folder + L"\\" + name;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                RemoveDirectoryW(child.c_str());
+            else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(child);
+            else
+                DeleteFileW(child.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+void MakeFreshFolder(const std::string& folder) {
+    RemoveTree(Utf8ToWide(folder));
+    CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The synthetic tree: four levels of ten folders ("a0".."a9", below each "b0".."b9", ...), five
+// files in each of the 10,000 deepest folders and one in every other folder.
+
+constexpr int kLevels = 4;
+constexpr int kFanOut = 10;
+constexpr size_t kLeafFiles = 5;
+constexpr size_t kInnerFiles = 1;
+constexpr const char* kLevelNames[kLevels] = {"a", "b", "c", "d"};
+constexpr const char* kLayoutVersion = "scan-benchmark tree 1";
+
+struct LayoutFolder {
+    std::string relative; // below the tree folder, without a leading or trailing "\"
+    int level;            // 0 for the tree folder itself
+    std::vector<std::string> files;
+};
+
+std::string PoolName(Rng& rng) {
+    static const char* const kNames[] = {
+        "setup.exe",     "helper.dll",  "update.exe", "readme.txt",  "uninstall.exe",
+        "config.ini",    "data.bin",    "install.log", "plugin.dll", "toolbar.dll",
+        "agent.exe",     "service.exe", "license.txt", "msvcr71.dll", "launcher.exe",
+        "settings.xml",  "cache.db",    "icon.ico",   "manual.pdf",  "changelog.txt",
+    };
+    if (rng.Below(100) < 70)
+        return "file" + std::to_string(rng.Below(1000)) + ".dat";
+    return kNames[rng.Below(static_cast<uint32_t>(std::size(kNames)))];
+}
+
+void FillFiles(LayoutFolder& folder, Rng& rng, size_t count) {
+    while (folder.files.size() < count) {
+        std::string name = PoolName(rng);
+        if (std::find(folder.files.begin(), folder.files.end(), name) == folder.files.end())
+            folder.files.push_back(std::move(name));
+    }
+}
+
+void AddFolders(std::vector<LayoutFolder>& layout, Rng& rng, const std::string& parent,
+                int level) {
+    for (int i = 0; i < kFanOut; ++i) {
+        LayoutFolder folder;
+        folder.level = level + 1;
+        folder.relative =
+            (parent.empty() ? "" : parent + "\\") + kLevelNames[level] + std::to_string(i);
+        FillFiles(folder, rng, folder.level == kLevels ? kLeafFiles : kInnerFiles);
+        const std::string relative = folder.relative;
+        layout.push_back(std::move(folder));
+        if (level + 1 < kLevels)
+            AddFolders(layout, rng, relative, level + 1);
+    }
+}
+
+std::vector<LayoutFolder> MakeLayout() {
+    Rng rng(0x5CA1AB1E);
+    std::vector<LayoutFolder> layout(1);
+    layout[0].level = 0;
+    FillFiles(layout[0], rng, 3);
+    AddFolders(layout, rng, "", 0);
+    return layout;
+}
+
+struct LayoutCounts {
+    size_t files = 0;
+    size_t folders = 0; // below the tree folder
+    size_t Entries() const { return files + folders; }
+};
+
+LayoutCounts CountLayout(const std::vector<LayoutFolder>& layout) {
+    LayoutCounts counts;
+    for (const LayoutFolder& folder : layout) {
+        counts.files += folder.files.size();
+        if (folder.level > 0)
+            ++counts.folders;
+    }
+    return counts;
+}
+
+// The marker's first line: names the layout, so a changed layout makes a new tree.
+std::string LayoutSignature(const std::vector<LayoutFolder>& layout) {
+    uint64_t hash = 1469598103934665603ull; // FNV-1a
+    auto add = [&hash](const std::string& text) {
+        for (unsigned char c : text)
+            hash = (hash ^ c) * 1099511628211ull;
+        hash = (hash ^ '|') * 1099511628211ull;
+    };
+    for (const LayoutFolder& folder : layout) {
+        add(folder.relative);
+        for (const std::string& file : folder.files)
+            add(file);
+    }
+    const LayoutCounts counts = CountLayout(layout);
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %016llx files %zu folders %zu", kLayoutVersion,
+                  static_cast<unsigned long long>(hash), counts.files, counts.folders);
+    return text;
+}
+
+std::string InTree(const std::string& tree, const std::string& relative) {
+    return relative.empty() ? tree : tree + "\\" + relative;
+}
+
+bool CreateTree(const std::string& tree, const std::vector<LayoutFolder>& layout) {
+    static const char kContent[] = "bench\r\n";
+    for (const LayoutFolder& folder : layout) {
+        const std::string path = InTree(tree, folder.relative);
+        if (!CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr) &&
+            GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+        for (const std::string& file : folder.files)
+            if (!WriteWholeFile(path + "\\" + file, kContent))
+                return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bare walk: FindFirstFileW / FindNextFileW and nothing else.
+
+uint64_t BareWalk(const std::wstring& folder) {
+    uint64_t entries = 0;
+    std::vector<std::wstring> subFolders;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        ++entries;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            subFolders.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    for (const std::wstring& subFolder : subFolders)
+        entries += BareWalk(folder + L"\\" + subFolder);
+    return entries;
+}
+
+struct WalkRun {
+    double seconds;
+    uint64_t entries;
+};
+
+WalkRun TimeBareWalk(const std::string& tree) {
+    const std::wstring wide = Utf8ToWide(tree);
+    Stopwatch watch;
+    const uint64_t entries = BareWalk(wide);
+    return {watch.Seconds(), entries};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Definitions
+
+struct FileHit {
+    std::string name;
+    std::string path; // as the definition writes it
+};
+
+struct DefinitionSet {
+    std::vector<std::string> fileLines;
+    std::vector<std::string> folderLines;
+};
+
+const char* RandomType(Rng& rng) {
+    static const char* const kTypes[] = {"Spyware", "Spyware", "Spyware", "Adware", "TYPE",
+                                         "Hijacker"};
+    return kTypes[rng.Below(static_cast<uint32_t>(std::size(kTypes)))];
+}
+
+// `total` lines: one in twenty a folder line, the rest file lines; the hit lines are spread
+// among random ones whose names are in no folder of the tree ("zq" starts no name there).
+DefinitionSet MakeDefinitions(size_t total, const std::vector<FileHit>& fileHits,
+                              const std::vector<std::string>& folderHits) {
+    Rng rng(0xDEF5 + total);
+    const size_t folderCount = std::max<size_t>(total / 20, folderHits.size());
+    const size_t fileCount = total - folderCount;
+    DefinitionSet set;
+    for (size_t i = 0; i < fileCount; ++i) {
+        const char* extension = rng.Below(4) == 0 ? ".dll" : ".exe";
+        set.fileLines.push_back("zq" + RandomLetters(rng, 4, 10) + extension + "=Threat " +
+                                std::to_string(i) + "|c:\\program files\\" +
+                                RandomLetters(rng, 3, 8) + "\\" + std::to_string(i) + "|" +
+                                RandomType(rng));
+    }
+    for (size_t i = 0; i < folderCount; ++i)
+        set.folderLines.push_back("zq" + RandomLetters(rng, 4, 10) + "=Threat Dir " +
+                                  std::to_string(i) + "|c:\\program files\\zq" +
+                                  RandomLetters(rng, 3, 8) + " " + std::to_string(i) + "|" +
+                                  RandomType(rng));
+    for (size_t i = 0; i < fileHits.size(); ++i) {
+        const size_t at = (i + 1) * fileCount / (fileHits.size() + 1);
+        set.fileLines[at] = fileHits[i].name + "=Bench Hit " + std::to_string(i + 1) + "|" +
+                            fileHits[i].path + "|Spyware";
+    }
+    for (size_t i = 0; i < folderHits.size(); ++i) {
+        const size_t at = (i + 1) * folderCount / (folderHits.size() + 1);
+        set.folderLines[at] = "benchdir=Bench Folder Hit " + std::to_string(i + 1) + "|" +
+                              folderHits[i] + "|Adware";
+    }
+    return set;
+}
+
+std::string Scrambled(const std::vector<std::string>& lines) {
+    std::string content;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            content += "\r\n";
+        content += modLockdown::ScrambleString(lines[i]);
+    }
+    return content;
+}
+
+bool WriteDefinitions(const std::string& folder, const DefinitionSet& set) {
+    return WriteWholeFile(folder + "\\" + kFileDefinitionFile, Scrambled(set.fileLines)) &&
+           WriteWholeFile(folder + "\\" + kDirectoryDefinitionFile, Scrambled(set.folderLines));
+}
+
+// Loads the definitions of a data folder; gives the time it took.
+double LoadFrom(const std::string& folder) {
+    modGlobals::StopScanRequested = false;
+    modGlobals::DataFolder = folder;
+    Stopwatch watch;
+    modGlobals::LoadSafetyList();
+    modGlobals::LoadDefinitions();
+    return watch.Milliseconds();
+}
+
+// The matchers build their lookup of the tables at the first item after a load; this makes
+// them do it now, with items that match nothing, and gives the time it took.
+double BuildMatcherIndex(const std::string& tree) {
+    Stopwatch watch;
+    MScanFolder::CheckFileDefinitions(tree + "\\no-such-name.none");
+    MScanFolder::CheckFolderDefinitions(tree + "\\no-such-folder\\");
+    return watch.Milliseconds();
+}
+
+// The file hits the path rule should give: a file is found when a hit definition has its name
+// and at least two of the pieces at the end of the definition's path are equal to those of the
+// file's folder (the tree lies deeper than three levels, so the share of equal pieces does not
+// count), at most once per file.
+size_t ExpectedFileHits(const std::string& tree, const std::vector<LayoutFolder>& layout,
+                        const std::vector<FileHit>& hits) {
+    size_t expected = 0;
+    for (const LayoutFolder& folder : layout) {
+        const std::string folderPath = TextRules::ToLower(InTree(tree, folder.relative) + "\\");
+        for (const std::string& file : folder.files) {
+            for (const FileHit& hit : hits) {
+                const std::string definitionPath = TextRules::ToLower(hit.path) + "\\";
+                if (hit.name == file &&
+                    MScanFolder::PathMatchCount(folderPath, definitionPath) >= 2) {
+                    ++expected;
+                    break;
+                }
+            }
+        }
+    }
+    return expected;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scans
+
+struct ScanRun {
+    double seconds = 0;
+    int32_t inspected = 0;
+    int32_t hits = 0;
+    double Rate() const { return seconds > 0 ? inspected / seconds : 0; }
+};
+
+void ResetScanCounters() {
+    modGlobals::StopScanRequested = false;
+    modGlobals::FilesFoldersInspected = 0;
+    modGlobals::ItemsFound = 0;
+    ScanLists() = ScanResultLists();
+    ScanDisplay() = ScanProgressDisplay();
+    ProgressRefreshCount = 0;
+}
+
+ScanRun RunScan(const std::string& tree) {
+    ResetScanCounters();
+    Stopwatch watch;
+    MScanFolder::ScanFolder(tree + "\\");
+    ScanRun run;
+    run.seconds = watch.Seconds();
+    run.inspected = modGlobals::FilesFoldersInspected;
+    run.hits = modGlobals::ItemsFound;
+    return run;
+}
+
+ScanRun Better(const ScanRun& a, const ScanRun& b) {
+    return a.seconds <= b.seconds ? a : b;
+}
+
+void PrintScanRun(const char* label, int number, const ScanRun& run) {
+    std::printf("  %s, run %d: %.3f s, %d entries, %.0f entries/s, %d hits\n", label, number,
+                run.seconds, run.inspected, run.Rate(), run.hits);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Profiles: the steps of a scan and of a load, each timed on its own.
+
+struct ListedEntry {
+    std::string folder; // ends in "\"
+    std::string name;
+    bool walked; // a folder the walker enters
+};
+
+// The walker's listing: FindFirstFileW on a UTF-8 path, each name made UTF-8, kept in vectors.
+void ListLikeTheWalker(const std::string& path, std::vector<ListedEntry>& out) {
+    struct Entry {
+        std::string name;
+        DWORD attributes;
+    };
+    std::vector<Entry> entries;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Utf8ToWide(path + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
+            continue;
+        entries.push_back({WideToUtf8(found.cFileName), found.dwFileAttributes});
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::vector<std::string> subFolders;
+    for (const Entry& entry : entries) {
+        const bool walked = MScanFolder::IsWalkedFolder(entry.attributes);
+        if (walked && (entry.name == "." || entry.name == ".."))
+            continue;
+        out.push_back({path, entry.name, walked});
+        if (walked)
+            subFolders.push_back(entry.name);
+    }
+    for (const std::string& subFolder : subFolders)
+        ListLikeTheWalker(path + subFolder + "\\", out);
+}
+
+double TimeMatchers(const std::vector<ListedEntry>& entries) {
+    ResetScanCounters();
+    Stopwatch watch;
+    for (const ListedEntry& entry : entries) {
+        if (entry.walked)
+            MScanFolder::CheckFolderDefinitions(entry.folder + entry.name + "\\");
+        else
+            MScanFolder::CheckFileDefinitions(entry.folder + entry.name);
+    }
+    const double ms = watch.Milliseconds();
+    ResetScanCounters();
+    return ms;
+}
+
+void PrintStep(const char* step, double ms, size_t items) {
+    std::printf("    %-52s %9.1f ms  (%.2f us each)\n", step, ms,
+                items ? ms * 1000 / static_cast<double>(items) : 0.0);
+}
+
+void ProfileScan(const std::string& tree, const std::string& smallFolder,
+                 const std::string& largeFolder, const ScanRun& small, const ScanRun& large,
+                 const WalkRun& bare) {
+    std::printf("\nprofile of a scan (each step alone, over every entry of the tree):\n");
+    std::vector<ListedEntry> entries;
+    entries.reserve(static_cast<size_t>(large.inspected) + 16);
+    Stopwatch listing;
+    ListLikeTheWalker(tree + "\\", entries);
+    const double listingMs = listing.Milliseconds();
+    const size_t n = entries.size();
+    PrintStep("bare FindFirstFileW walk (UTF-16 only)", bare.seconds * 1000, n);
+    PrintStep("listing as the walker does (UTF-8 paths, vectors)", listingMs, n);
+
+    LoadFrom(smallFolder);
+    BuildMatcherIndex(tree);
+    PrintStep("matchers, 100 definitions (no file system)", TimeMatchers(entries), n);
+    LoadFrom(largeFolder);
+    const double indexMs = BuildMatcherIndex(tree);
+    PrintStep("matchers, 100000 definitions (no file system)", TimeMatchers(entries), n);
+    PrintStep("index build after the 100000 load (once)", indexMs, 0);
+
+    ResetScanCounters();
+    Stopwatch progress;
+    for (const ListedEntry& entry : entries)
+        UpdateScanProgress("Scanning: " + entry.folder + "\r\n" + entry.name, 0, 0);
+    PrintStep("UpdateScanProgress (every 25th refreshes)", progress.Milliseconds(), n);
+
+    Stopwatch yield;
+    for (size_t i = 0; i < n; ++i)
+        ui::YieldToMessageLoop();
+    PrintStep("YieldToMessageLoop", yield.Milliseconds(), n);
+
+    PrintStep("whole scan, 100 definitions (best run)", small.seconds * 1000, n);
+    PrintStep("whole scan, 100000 definitions (best run)", large.seconds * 1000, n);
+    ResetScanCounters();
+}
+
+void ProfileLoad(const std::string& folder) {
+    std::printf("\nprofile of the load of %s (each step alone, per line):\n", folder.c_str());
+    const std::string path = folder + "\\" + kFileDefinitionFile;
+    size_t lines = 0;
+    {
+        DefinitionFileReader reader(path);
+        std::string line;
+        Stopwatch watch;
+        while (reader.NextRaw(line))
+            ++lines;
+        PrintStep("read raw lines (CR LF split)", watch.Milliseconds(), lines);
+    }
+    std::vector<std::string> text;
+    text.reserve(lines);
+    {
+        DefinitionFileReader reader(path);
+        std::string line;
+        Stopwatch watch;
+        while (reader.Next(line))
+            text.push_back(line);
+        PrintStep("read + unscramble + ANSI to UTF-8 (kept)", watch.Milliseconds(), lines);
+    }
+    std::vector<DefinitionLine> parsed;
+    parsed.reserve(text.size());
+    {
+        DefinitionLineParser parser;
+        Stopwatch watch;
+        for (const std::string& line : text)
+            parsed.push_back(parser.Parse(line, true));
+        PrintStep("parse fields (Split on | and =, Trim)", watch.Milliseconds(), lines);
+    }
+    {
+        Stopwatch watch;
+        for (DefinitionLine& fields : parsed) {
+            std::string missing;
+            modGenDec::ExpandPathMacros(fields.path, &missing);
+            fields.path = TextRules::Replace(fields.path, "\\\\", "\\");
+            if (!fields.path.empty())
+                fields.path = TextRules::Replace(fields.path + "\\", "\\\\", "\\");
+        }
+        PrintStep("expand path macros, one trailing \\", watch.Milliseconds(), lines);
+    }
+    {
+        size_t safe = 0;
+        Stopwatch watch;
+        for (const DefinitionLine& fields : parsed)
+            safe += modGlobals::IsSafeItem(fields.path + fields.name);
+        PrintStep("safety list test", watch.Milliseconds(), lines);
+        if (safe)
+            std::printf("    (%zu safe)\n", safe);
+    }
+    {
+        std::vector<DefinitionEntry> table;
+        Stopwatch watch;
+        for (const DefinitionLine& fields : parsed)
+            table.push_back({TextRules::ToLower(fields.name), TextRules::ToLower(fields.path),
+                             fields.type, fields.threatName});
+        PrintStep("lower case + store in the table", watch.Milliseconds(), lines);
+    }
+    {
+        Stopwatch watch;
+        for (size_t i = 0; i < lines; ++i)
+            ui::YieldToMessageLoop();
+        PrintStep("YieldToMessageLoop", watch.Milliseconds(), lines);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool forceProfile = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--profile") == 0)
+            forceProfile = true;
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    wchar_t tempBuffer[MAX_PATH] = {};
+    const DWORD tempLength = GetTempPathW(MAX_PATH, tempBuffer);
+    if (tempLength == 0 || tempLength >= MAX_PATH) {
+        std::printf("no temporary folder\n");
+        return 1;
+    }
+    std::string temp = WideToUtf8(tempBuffer);
+    if (!temp.empty() && temp.back() == '\\')
+        temp.pop_back();
+    // Everything this program writes or removes lies in this folder.
+    const std::string root = temp + "\\scan-benchmark";
+    const std::string tree = root + "\\tree";
+    const std::string marker = root + "\\tree.marker";
+    const std::string data = root + "\\data";
+    CreateDirectoryW(Utf8ToWide(root).c_str(), nullptr);
+    std::printf("benchmark folder: %s\n", root.c_str());
+
+    // 1. The tree.
+    const std::vector<LayoutFolder> layout = MakeLayout();
+    const LayoutCounts counts = CountLayout(layout);
+    const std::string signature = LayoutSignature(layout);
+    const std::string markerText = ReadWholeFile(marker);
+    bool reuse = markerText.compare(0, signature.size() + 2, signature + "\r\n") == 0;
+    if (reuse) {
+        const WalkRun check = TimeBareWalk(tree);
+        if (check.entries != counts.Entries()) {
+            std::printf("tree holds %llu entries, not %zu: making it anew\n",
+                        static_cast<unsigned long long>(check.entries), counts.Entries());
+            reuse = false;
+        }
+    }
+    if (reuse) {
+        std::printf("tree reused (%s)\n", markerText.substr(signature.size() + 2).c_str());
+    } else {
+        DeleteFileW(Utf8ToWide(marker).c_str());
+        RemoveTree(Utf8ToWide(tree));
+        std::printf("creating %zu files in %zu folders...\n", counts.files, counts.folders + 1);
+        Stopwatch watch;
+        if (!CreateTree(tree, layout)) {
+            std::printf("could not create the tree (error %lu)\n", GetLastError());
+            return 1;
+        }
+        const double seconds = watch.Seconds();
+        char created[96];
+        std::snprintf(created, sizeof created, "created in %.1f s", seconds);
+        WriteWholeFile(marker, signature + "\r\n" + created + "\r\n");
+        std::printf("tree %s (%.0f files/s)\n", created, counts.files / seconds);
+    }
+
+    // 2. The definitions, in a fresh data folder.
+    MakeFreshFolder(data);
+    const std::string smallFolder = data + "\\defs-100";
+    const std::string largeFolder = data + "\\defs-100000";
+    const std::string loadFolder = data + "\\load-100001";
+    for (const std::string& folder : {smallFolder, largeFolder, loadFolder})
+        CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
+
+    // File hits: a file of six deepest folders spread over the tree, by a definition path that
+    // ends in the file's last three folders; folder hits: three folders by their full path.
+    std::vector<FileHit> fileHits;
+    std::vector<std::string> folderHits;
+    {
+        std::vector<const LayoutFolder*> leaves;
+        for (const LayoutFolder& folder : layout)
+            if (folder.level == kLevels)
+                leaves.push_back(&folder);
+        for (size_t i = 0; i < 6; ++i) {
+            const LayoutFolder& leaf = *leaves[(i * leaves.size()) / 6 + 37 * i + 11];
+            const std::string& relative = leaf.relative;
+            const std::string lastThree = relative.substr(relative.find('\\') + 1);
+            fileHits.push_back({leaf.files[i % leaf.files.size()],
+                                "c:\\program files\\bench\\" + lastThree});
+        }
+        for (const char* relative : {"a2\\b5", "a7\\b1\\c3", "a9\\b9\\c9\\d0"})
+            folderHits.push_back(InTree(tree, relative));
+    }
+    const size_t expectedHits =
+        ExpectedFileHits(tree, layout, fileHits) + folderHits.size();
+
+    const DefinitionSet small = MakeDefinitions(100, fileHits, folderHits);
+    const DefinitionSet large = MakeDefinitions(100000, fileHits, folderHits);
+    DefinitionSet loadSet = MakeDefinitions(100001 + 5000, {}, {});
+    loadSet.fileLines.resize(100001);
+    loadSet.folderLines.clear();
+    if (!WriteDefinitions(smallFolder, small) || !WriteDefinitions(largeFolder, large) ||
+        !WriteDefinitions(loadFolder, loadSet)) {
+        std::printf("could not write the definition files\n");
+        return 1;
+    }
+    std::printf("definitions: %zu + %zu lines and %zu + %zu lines (file + folder)\n",
+                small.fileLines.size(), small.folderLines.size(), large.fileLines.size(),
+                large.folderLines.size());
+
+    // 4 (first, as it also warms the file-system cache). The bare walk.
+    const WalkRun walk1 = TimeBareWalk(tree);
+    const WalkRun walk2 = TimeBareWalk(tree);
+    const WalkRun bare = walk1.seconds <= walk2.seconds ? walk1 : walk2;
+    const double bareRate = bare.seconds > 0 ? bare.entries / bare.seconds : 0;
+    std::printf("bare walk: %llu entries in %.3f s and %.3f s\n",
+                static_cast<unsigned long long>(bare.entries), walk1.seconds, walk2.seconds);
+
+    // 3. The scans.
+    const double smallLoadMs = LoadFrom(smallFolder);
+    std::printf("100 definitions: loaded in %.1f ms (%zu file, %zu folder entries)\n",
+                smallLoadMs, modGlobals::FileDefinitionTable.size(),
+                modGlobals::FolderDefinitionTable.size());
+    const double smallIndexMs = BuildMatcherIndex(tree);
+    const ScanRun small1 = RunScan(tree);
+    const ScanRun small2 = RunScan(tree);
+    PrintScanRun("scan, 100 definitions", 1, small1);
+    PrintScanRun("scan, 100 definitions", 2, small2);
+
+    const double largeLoadMs = LoadFrom(largeFolder);
+    std::printf("100000 definitions: loaded in %.1f ms (%zu file, %zu folder entries)\n",
+                largeLoadMs, modGlobals::FileDefinitionTable.size(),
+                modGlobals::FolderDefinitionTable.size());
+    const double largeIndexMs = BuildMatcherIndex(tree);
+    const ScanRun large1 = RunScan(tree);
+    const ScanRun large2 = RunScan(tree);
+    PrintScanRun("scan, 100000 definitions", 1, large1);
+    PrintScanRun("scan, 100000 definitions", 2, large2);
+    std::printf("matcher index build at the first item: %.1f ms (100), %.1f ms (100000)\n",
+                smallIndexMs, largeIndexMs);
+
+    const ScanRun smallBest = Better(small1, small2);
+    const ScanRun largeBest = Better(large1, large2);
+    const double ratio = largeBest.Rate() > 0 ? smallBest.Rate() / largeBest.Rate() : 0;
+    const double share = bareRate > 0 ? largeBest.Rate() / bareRate * 100 : 0;
+    const double smallShare = bareRate > 0 ? smallBest.Rate() / bareRate * 100 : 0;
+    std::printf("expected hits: %zu; entries the scan inspected: %d, the bare walk: %llu\n",
+                expectedHits, largeBest.inspected, static_cast<unsigned long long>(bare.entries));
+    if (smallBest.hits != static_cast<int32_t>(expectedHits) ||
+        largeBest.hits != static_cast<int32_t>(expectedHits))
+        std::printf("WARNING: the hits differ from the expected count\n");
+    if (static_cast<uint64_t>(largeBest.inspected) != bare.entries)
+        std::printf("WARNING: the scan and the bare walk saw different entry counts\n");
+
+    // The load of 100,001 definition lines.
+    double loadMs = 0;
+    size_t loadedEntries = 0;
+    for (int run = 0; run < 2; ++run) {
+        // Another folder first, so the load below reads the file again.
+        LoadFrom(smallFolder);
+        const double ms = LoadFrom(loadFolder);
+        loadedEntries = modGlobals::FileDefinitionTable.size();
+        std::printf("load of 100001 lines, run %d: %.1f ms (%zu entries)\n", run + 1, ms,
+                    loadedEntries);
+        loadMs = run == 0 ? ms : std::min(loadMs, ms);
+    }
+
+    const bool scanGoalsMet = ratio <= 1.3 && share >= 50;
+    const bool loadGoalMet = loadMs < 1000;
+    if (forceProfile || !scanGoalsMet)
+        ProfileScan(tree, smallFolder, largeFolder, smallBest, largeBest, bare);
+    if (forceProfile || !loadGoalMet)
+        ProfileLoad(loadFolder);
+
+    std::printf("\nsummary:\n");
+    std::printf("files in tree: %zu (in %zu folders; %llu entries)\n", counts.files,
+                counts.folders, static_cast<unsigned long long>(bare.entries));
+    std::printf("scan, 100 definitions: %.0f files/s (%d hits)\n", smallBest.Rate(),
+                smallBest.hits);
+    std::printf("scan, 100000 definitions: %.0f files/s (%d hits)\n", largeBest.Rate(),
+                largeBest.hits);
+    std::printf("ratio: %.2f (goal <= 1.3)\n", ratio);
+    std::printf("bare FindFirstFileW walk: %.0f entries/s (scan at %.0f%% of it; goal >= 50%%)\n",
+                bareRate, share);
+    std::printf("load of 100001 definition lines: %.0f ms (goal < 1000 ms)\n", loadMs);
+    std::printf("(scan rates count files and folders, as the scan's counter does; the share is "
+                "the 100000-definition scan's, the 100-definition one is at %.0f%%)\n",
+                smallShare);
+
+    modGlobals::DataFolder.clear();
+    ResetScanCounters();
+    return 0;
+}
