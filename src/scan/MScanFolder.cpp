@@ -7,6 +7,7 @@
 #include "DrivePath.h"
 #include "Exclusions.h"
 #include "ModMemoryItemsInspected.h"
+#include "RemovalGuard.h"
 #include "SafetyList.h"
 #include "ScanProgress.h"
 #include "ScanResults.h"
@@ -377,6 +378,10 @@ void CheckFolderDefinitions(const std::string& item) {
             return;
         if (!SystemFolderGuardsPass(path, entry.Path))
             continue;
+        // The hit is named by its parent and leaf run together; the folder met is what a
+        // protected place must not be.
+        if (!RemovalGuard::MayRemove(item))
+            return;
         ReportFileSystemHit(path, entry.ThreatName, entry.Type, ItemFile, ItemFolder,
                             entry.ThreatName + " Directory");
         return;
