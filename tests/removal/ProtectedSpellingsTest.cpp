@@ -178,7 +178,7 @@ TEST_F(ProtectedSpellings, NoSpellingOfAProtectedFolderIsLoadedListedOrRemoved) 
     // Handed to the removal all the same, as a list from elsewhere would: the guard refuses
     // each before anything is copied, let alone removed.
     for (const std::string& spelling : spellings) {
-        std::string place = spelling;
+        const std::string place = Literal(spelling);
         ASSERT_FALSE(RemovalGuard::MayRemove(place)) << place;
         AddFile(place, "Tidewater", ItemFolder);
     }

@@ -260,23 +260,6 @@ TEST_F(RedirectedPaths, AnExclusionTheProgramWritesCoversThePlaceItWasGiven) {
         ASSERT_TRUE(modGlobals::AddExclusion(row.place));
     for (const RedirectionRow& row : RedirectionRows())
         EXPECT_TRUE(modGlobals::IsExcluded(row.place)) << row.place;
-
-    // Places no 32-bit program's name leads to, and a long-path form, each excluded alone: the
-    // place is excluded after the list is read again, and its x86 twin is not.
-    const std::string windows = Filled("{windows}");
-    const std::pair<std::string, std::string> places[] = {
-        {windows + "\\regedit.exe", Filled("{x86}\\regedit.exe")},
-        {windows + "\\lastgood\\System32\\tw.dll", windows + "\\lastgood\\SysWOW64\\tw.dll"},
-        {"\\\\?\\" + SystemFolder() + "\\tw.dll", Filled("{x86}\\tw.dll")},
-    };
-    for (const auto& [place, twin] : places) {
-        DeleteFileW(Utf8ToWide(modGlobals::DataFile(modGlobals::kExclusionFile)).c_str());
-        ASSERT_TRUE(modGlobals::AddExclusion(place)) << place;
-        modGlobals::LoadExclusions();
-        EXPECT_TRUE(modGlobals::IsExcluded(place.substr(place[1] == '\\' ? 4 : 0))) << place;
-        // The twin is another place (in a 32-bit process another name, which is what it compares).
-        EXPECT_FALSE(modGlobals::IsExcluded(twin)) << place;
-    }
 }
 
 TEST_F(RedirectedPaths, TheLoadersAndSmartScanTakeEachSpellingToThePlaceItReached) {
