@@ -19,10 +19,9 @@ namespace {
 
 // The list's entries as the places they lead to (an entry may be written as a 32-bit program
 // names a place, by an earlier build or another version), in lower case; as a set for lookups
-// and in order for the "contains" test, rebuilt when the list is loaded anew or changed in size.
-// The items asked about are places already: what a scan found.
+// and in order for the "contains" test, rebuilt when the list is loaded anew or its text changed.
+// The items asked about are places already (what a scan found), taken in their one form.
 struct ExclusionIndex {
-    bool made = false;
     std::string list; // the text it was made from
     uint64_t generation = ~uint64_t(0);
     std::vector<std::string> entries;
@@ -32,7 +31,7 @@ ExclusionIndex exclusionIndex;
 
 const ExclusionIndex& Entries() {
     // The text itself is compared: a list of the same size may hold other entries.
-    if (!exclusionIndex.made || exclusionIndex.list != ExclusionList ||
+    if (exclusionIndex.list != ExclusionList ||
         exclusionIndex.generation != ExclusionListGeneration) {
         exclusionIndex.entries.clear();
         exclusionIndex.lookup.clear();
@@ -47,7 +46,6 @@ const ExclusionIndex& Entries() {
             exclusionIndex.entries.push_back(TextRules::ToLower(place));
             exclusionIndex.lookup.insert(exclusionIndex.entries.back());
         }
-        exclusionIndex.made = true;
         exclusionIndex.list = ExclusionList;
         exclusionIndex.generation = ExclusionListGeneration;
     }
