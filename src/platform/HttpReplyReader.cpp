@@ -202,6 +202,7 @@ bool HttpReplyReader::ReadHead(std::string_view head) {
         return false; // no switch of protocols was asked for
 
     std::string location;
+    bool transferEncoding = false;
     unsigned transferCodings = 0;
     bool chunked = false;
     bool lengthGiven = false;
@@ -212,6 +213,7 @@ bool HttpReplyReader::ReadHead(std::string_view head) {
             return false;
         bool valid = true;
         if (TextRules::EqualsNoCase(name, "Transfer-Encoding")) {
+            transferEncoding = true;
             // Only chunked may frame the body, as the only coding: the client decodes no other.
             valid = EachElement(value, [&](std::string_view coding) {
                 chunked = ++transferCodings == 1 && TextRules::EqualsNoCase(coding, "chunked");
@@ -240,14 +242,18 @@ bool HttpReplyReader::ReadHead(std::string_view head) {
     if (status < 200)
         return true;
     // An HTTP/1.0 server cannot chunk: its framing is faulty.
-    if (transferCodings > 0 && http10)
+    if (transferEncoding && http10)
+        return false;
+    // A Transfer-Encoding overrides any length, so one without a coding frames nothing this
+    // client takes; and a reply that announces both a coding and a length is ambiguous, as a
+    // party in between may have read the other one.
+    if (transferEncoding && (!chunked || lengthGiven))
         return false;
 
     status_ = status;
     location_ = std::move(location);
     length_ = length;
     headRead_ = true;
-    // Chunking ends the body, whatever length is also announced.
     if (status_ == 204 || status_ == 304)
         framing_ = Framing::NoBody;
     else if (chunked)

@@ -66,9 +66,14 @@ class OpenKey {
     HKEY key_ = nullptr;
 };
 
+// A name the registry's calls would read only up to a NUL, or as another name.
+bool Refused(const std::string& subkey, const std::string& valueName = {}) {
+    return TextRules::HasControlCharacter(subkey) || TextRules::HasControlCharacter(valueName);
+}
+
 OpenKey OpenUnderRoot(int32_t root, const std::string& subkey, REGSAM access) {
     const RootKey* known = FindRoot(root);
-    if (!known)
+    if (!known || Refused(subkey))
         return {};
     return OpenKey(RootHandle(*known), Utf8ToWide(subkey), access | RegistryView);
 }
@@ -231,6 +236,8 @@ int32_t GetRootKey(const std::string& index) {
 
 long QueryValueEx(HKEY key, const std::string& valueName, std::string& value) {
     value.clear();
+    if (Refused({}, valueName))
+        return -1;
     const std::wstring name = Utf8ToWide(valueName);
     DWORD type = REG_NONE;
     DWORD size = 0;
@@ -280,14 +287,15 @@ bool RegistryKeyExists(int32_t root, const std::string& subkey) {
 
 bool RegistryValueExists(int32_t root, const std::string& subkey, const std::string& valueName) {
     const OpenKey key = OpenUnderRoot(root, subkey, kScanAccess);
-    return key && RegQueryValueExW(key.get(), Utf8ToWide(valueName).c_str(), nullptr, nullptr,
-                                   nullptr, nullptr) == ERROR_SUCCESS;
+    return key && !Refused({}, valueName) &&
+           RegQueryValueExW(key.get(), Utf8ToWide(valueName).c_str(), nullptr, nullptr, nullptr,
+                            nullptr) == ERROR_SUCCESS;
 }
 
 void SetRegistryValue(int32_t root, const std::string& subkey, const std::string& valueName,
                       const std::string& value) {
     const RootKey* known = FindRoot(root);
-    if (!known)
+    if (!known || Refused(subkey, valueName))
         return;
     OpenKey key;
     if (RegCreateKeyExW(RootHandle(*known), Utf8ToWide(subkey).c_str(), 0, nullptr, 0,
@@ -320,7 +328,8 @@ void SetKeyTreeDeleter(KeyTreeDeleter deleter) {
 
 bool DeleteRegistryKey(int32_t root, const std::string& subkey) {
     const RootKey* known = FindRoot(root);
-    if (!known || NamesWholeRoot(subkey) || !RegistryKeyGuard::MayDeleteKey(root, subkey))
+    if (!known || Refused(subkey) || NamesWholeRoot(subkey) ||
+        !RegistryKeyGuard::MayDeleteKey(root, subkey))
         return false;
     RegistryDeletion deletion{KeyText(*known, subkey), "All Values", {}};
     {
@@ -349,7 +358,7 @@ bool DeleteRegistryKey(int32_t root, const std::string& subkey) {
 
 bool DeleteRegistryValue(int32_t root, const std::string& subkey, const std::string& valueName) {
     const RootKey* known = FindRoot(root);
-    if (!known || NamesWholeRoot(subkey))
+    if (!known || Refused(subkey, valueName) || NamesWholeRoot(subkey))
         return false;
     const OpenKey key(RootHandle(*known), Utf8ToWide(subkey),
                       KEY_QUERY_VALUE | KEY_SET_VALUE | RegistryView);

@@ -20,7 +20,9 @@ inline std::string RootKeyName;
 // number, or -1 for any other text.
 int32_t GetRootKey(const std::string& index);
 
-// Every operation below takes a root as GetRootKey gives it; any other number names no key.
+// Every operation below takes a root as GetRootKey gives it; any other number names no key. A
+// subkey or value name holding a control character names none either: the registry's calls
+// would read it up to a NUL, as another key, so every operation refuses it.
 // Each opens its keys in the registry's 32-bit view, the one the definitions describe (on
 // 64-bit Windows HKLM\Software of that view is "Software\Wow6432Node"). It is a 32-bit
 // process's own view, so both builds reach the same keys. Whoever else reads what these write

@@ -27,20 +27,69 @@ struct ProtectedKey {
 };
 
 // Protected keys: every key below that may never be deleted as a whole, by where it lives; nor
-// may any key that holds one of them (Software\Microsoft, for one, holds them all).
+// may any key that holds one of them (Software\Microsoft, for one, holds them all). They are the
+// keys the system reads to start, to log a user on and to start programs: what a threat adds
+// lies below them (an entry under Run, a program under Image File Execution Options) and may go.
 constexpr ProtectedKey kProtectedKeys[] = {
     {Scope::Software, "Software\\Classes"},
     {Scope::Software, "Software\\Policies"},
+    {Scope::Software, "Software\\Microsoft\\Active Setup\\Installed Components"},
+    {Scope::Software, "Software\\Microsoft\\Command Processor"},
+    {Scope::Software, "Software\\Microsoft\\Cryptography"},
     {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
     {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx"},
     {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices"},
-    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies"},
-    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\System"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ShellExecuteHooks"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions"},
+    {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\ShellServiceObjectDelayLoad"},
     {Scope::Software, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
-    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon"},
+    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\Notify"},
+    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows"},
+    {Scope::Software,
+     "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution Options"},
+    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList"},
+    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Svchost"},
+    {Scope::Software, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts"},
     {Scope::Machine, "System\\CurrentControlSet\\Services"},
-    {Scope::User, "Control Panel"},
+    {Scope::Machine, "System\\CurrentControlSet\\Enum"},
+    {Scope::Machine, "System\\CurrentControlSet\\Hardware Profiles"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Class"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\ComputerName"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\CriticalDeviceDatabase"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\FileSystem"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\GroupOrderList"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\hivelist"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Keyboard Layouts"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Lsa"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\NetworkProvider"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Nls"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Print\\Monitors"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\ProductOptions"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\SafeBoot\\Minimal"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\SafeBoot\\Network"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\SecurityProviders"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\ServiceGroupOrder"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Session Manager\\Environment"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Session Manager\\Memory Management"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Session Manager\\SubSystems"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Terminal Server"},
+    {Scope::Machine, "System\\CurrentControlSet\\Control\\Windows"},
+    {Scope::Machine, "System\\MountedDevices"},
+    {Scope::Machine, "System\\Select"},
+    {Scope::Machine, "System\\Setup"},
+    {Scope::User, "Control Panel\\Desktop"},
+    {Scope::User, "Control Panel\\International"},
     {Scope::User, "Environment"},
+    {Scope::User, "Keyboard Layout"},
+    {Scope::User, "Volatile Environment"},
     {Scope::Classes, "CLSID"},
     {Scope::Classes, "Interface"},
     {Scope::Classes, "TypeLib"},
@@ -49,12 +98,18 @@ constexpr ProtectedKey kProtectedKeys[] = {
     {Scope::Classes, "Directory"},
     {Scope::Classes, "Folder"},
     {Scope::Classes, "Drive"},
-    {Scope::Classes, "exefile"},
-    {Scope::Classes, "batfile"},
-    {Scope::Classes, "comfile"},
     {Scope::Classes, "htmlfile"},
     {Scope::Classes, "http"},
     {Scope::Classes, "https"},
+    {Scope::Classes, "lnkfile"},
+    // How the shell starts a program of each executable type.
+    {Scope::Classes, "exefile\\shell\\open\\command"},
+    {Scope::Classes, "comfile\\shell\\open\\command"},
+    {Scope::Classes, "batfile\\shell\\open\\command"},
+    {Scope::Classes, "cmdfile\\shell\\open\\command"},
+    {Scope::Classes, "piffile\\shell\\open\\command"},
+    {Scope::Classes, "scrfile\\shell\\open\\command"},
+    {Scope::Classes, ".exe\\shell\\open\\command"},
 };
 
 // The parts of a subkey path as the registry reads them, with the 32-bit view's own level left
@@ -62,9 +117,12 @@ constexpr ProtectedKey kProtectedKeys[] = {
 // "Software\Microsoft".
 Parts KeyParts(const std::string& subkey) {
     Parts parts;
-    for (std::string& part : TextRules::Split(TextRules::Trim(subkey), "\\"))
+    for (const std::string& piece : TextRules::Split(subkey, "\\")) {
+        // Blanks around a part are compared without: refusing a key so named costs nothing.
+        std::string part = TextRules::Trim(piece);
         if (!part.empty() && !TextRules::EqualsNoCase(part, "Wow6432Node"))
             parts.push_back(std::move(part));
+    }
     return parts;
 }
 
@@ -104,10 +162,11 @@ Parts AsCurrentControlSet(Parts parts) {
     return parts;
 }
 
-// A key below a class root: the root itself, a file type or one of the system's classes.
+// A key below a class root: the root itself, a file type, one of the system's classes or a key
+// that holds one.
 bool ProtectedClass(std::span<const std::string> parts) {
-    return parts.empty() || (parts.size() == 1 && (TextRules::StartsWith(parts[0], ".") ||
-                                                   Listed(parts, {Scope::Classes})));
+    return parts.empty() || (parts.size() == 1 && TextRules::StartsWith(parts[0], ".")) ||
+           Listed(parts, {Scope::Classes});
 }
 
 // A key below the machine's or a user's root (`scope` tells which).
@@ -123,6 +182,9 @@ bool ProtectedInHive(std::span<const std::string> parts, Scope scope) {
 } // namespace
 
 bool MayDeleteKey(int32_t root, const std::string& subkey) {
+    // The registry's calls read a name up to a NUL: such a key is another key than it shows.
+    if (TextRules::HasControlCharacter(subkey))
+        return false;
     const Parts parts = KeyParts(subkey);
     if (parts.empty())
         return false;

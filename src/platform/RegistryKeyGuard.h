@@ -9,10 +9,11 @@
 
 namespace RegistryKeyGuard {
 
-// False for a key that must never be deleted as a whole. `root` is a handle as GetRootKey gives
+// False for a key that must never be deleted as a whole, and for a subkey holding a control
+// character (the registry would read it as another key). `root` is a handle as GetRootKey gives
 // it; the subkey is compared part by part without regard to case, with empty parts (repeated,
 // leading or trailing "\") and the 32-bit view's "Wow6432Node" parts left out, and blanks
-// around the whole path trimmed.
+// around each part trimmed.
 bool MayDeleteKey(int32_t root, const std::string& subkey);
 
 } // namespace RegistryKeyGuard

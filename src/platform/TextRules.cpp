@@ -78,6 +78,13 @@ bool IsBlank(std::string_view text) {
     return text.empty() || text == " ";
 }
 
+bool HasControlCharacter(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20)
+            return true;
+    return false;
+}
+
 size_t CharacterCount(std::string_view text) {
     size_t count = 0;
     for (unsigned char c : text)

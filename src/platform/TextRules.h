@@ -22,6 +22,9 @@ std::string RTrim(std::string_view text);
 
 // True for an empty text or a single space, which the definition readers treat alike.
 bool IsBlank(std::string_view text);
+// True when the text holds a control character (below 0x20), a NUL among them: the system's
+// calls read a name or a path only up to a NUL, so such a text names another place than it shows.
+bool HasControlCharacter(std::string_view text);
 // The number of characters of a UTF-8 text.
 size_t CharacterCount(std::string_view text);
 // The first `count` characters (not bytes) of a UTF-8 text.

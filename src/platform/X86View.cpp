@@ -1,6 +1,7 @@
 #include "X86View.h"
 
 #include "AnsiText.h"
+#include "DrivePath.h"
 #include "ProcessControl.h"
 #include "TextRules.h"
 #include "modGenDec.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr std::string_view kSystem32 = "System32";
 constexpr std::string_view kSysnative = "Sysnative";
 constexpr std::string_view kLastGood = "lastgood";
+// Written before a place that no name of a 32-bit program leads to: the place itself.
+constexpr std::string_view kPlaceMarker = "[place]";
 
 struct SystemFolders {
     std::string windows; // the Windows folder
@@ -86,36 +89,24 @@ size_t BelowWindows(std::string_view path, const SystemFolders& folders) {
     return folders.windows.size() + 1;
 }
 
-// Collapses the doubled backslashes of the path from `start`.
-void CollapseFrom(std::string& path, size_t start) {
-    if (start == 0) {
-        modGenDec::CollapseDoubleBackslashes(path);
-        return;
-    }
-    std::string rest = path.substr(start);
-    modGenDec::CollapseDoubleBackslashes(rest);
-    path.replace(start, std::string::npos, rest);
-}
-
 // True for a path into System32 that leads a 32-bit program into SysWOW64.
 bool IntoRedirectedSystemFolder(std::string_view rest) {
     return StartsWithPart(rest, kSystem32) &&
            (rest.size() == kSystem32.size() || !IsExempt(rest.substr(kSystem32.size() + 1)));
 }
 
-// The redirection a 32-bit program's path underwent, applied in place to the path from `start`.
-void Redirect(std::string& path, size_t start) {
+// The redirection a 32-bit program's path (in its one form) underwent, applied in place.
+void Redirect(std::string& path) {
     const SystemFolders& folders = Folders();
-    size_t at = BelowWindows(std::string_view(path).substr(start), folders);
+    const size_t at = BelowWindows(path, folders);
     if (at == std::string::npos)
         return;
-    at += start;
     const std::string_view rest = std::string_view(path).substr(at);
     const size_t lastGoodSystem = kLastGood.size() + 1;
     if (IntoRedirectedSystemFolder(rest))
-        path.replace(start, at - start + kSystem32.size(), folders.x86);
+        path.replace(0, at + kSystem32.size(), folders.x86);
     else if (StartsWithPart(rest, kSysnative))
-        path.replace(start, at - start + kSysnative.size(), folders.native);
+        path.replace(0, at + kSysnative.size(), folders.native);
     else if (rest.size() > lastGoodSystem && StartsWithPart(rest, kLastGood) &&
              StartsWithPart(rest.substr(lastGoodSystem), kSystem32))
         path.replace(at + lastGoodSystem, kSystem32.size(), folders.x86Name);
@@ -149,30 +140,42 @@ std::string NativeSystemFolder() {
 bool TranslatePath(std::string& path, std::string_view fileName, std::string* missingToken) {
     std::string localToken;
     std::string& missing = missingToken ? *missingToken : localToken;
+    const bool place = TextRules::StartsWith(path, kPlaceMarker, TextRules::Compare::Text);
+    if (place)
+        path.erase(0, kPlaceMarker.size());
     modGenDec::ExpandPathMacros(path, &missing);
-    // The prefix of a path past the usual length is no doubled backslash.
-    constexpr std::string_view kLongPathPrefix = "\\\\?\\";
-    const size_t start = TextRules::StartsWith(path, kLongPathPrefix) ? kLongPathPrefix.size() : 0;
-    CollapseFrom(path, start);
     if (!fileName.empty()) {
         if (!path.empty())
             path += '\\';
         path += fileName;
-        CollapseFrom(path, start);
     }
+    // The system reads the path in this form before it redirects it.
+    if (!DrivePath::OneForm(path))
+        return false;
     // Without its folder the rest of the path leads nowhere a 32-bit program went.
     if (!missing.empty())
         return false;
-    Redirect(path, start);
+    if (!place)
+        Redirect(path);
     return true;
 }
 
 std::string NameOfPlace(const std::string& place) {
-    const SystemFolders& folders = Folders();
-    const size_t at = BelowWindows(place, folders);
-    if (at == std::string::npos || !IntoRedirectedSystemFolder(std::string_view(place).substr(at)))
+    std::string form = place;
+    if (!DrivePath::OneForm(form))
         return place;
-    return folders.windows + "\\" + std::string(kSysnative) + place.substr(at + kSystem32.size());
+    std::string reached = form;
+    Redirect(reached);
+    if (reached == form)
+        return form;
+    const SystemFolders& folders = Folders();
+    const size_t at = BelowWindows(form, folders);
+    if (IntoRedirectedSystemFolder(std::string_view(form).substr(at)))
+        return folders.windows + "\\" + std::string(kSysnative) +
+               form.substr(at + kSystem32.size());
+    // The native "regedit.exe" and "lastgood\System32": a 32-bit program's names of them lead
+    // to its own copies.
+    return std::string(kPlaceMarker) + form;
 }
 
 } // namespace X86View

@@ -8,7 +8,7 @@
 namespace xfileExists {
 
 bool FileExists(const std::string& path) {
-    if (path.empty())
+    if (path.empty() || TextRules::HasControlCharacter(path))
         return false;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(Utf8ToWide(path).c_str(), &found);
@@ -24,7 +24,7 @@ bool FileExists(const std::string& path) {
 }
 
 bool FolderExists(const std::string& path) {
-    if (path.empty())
+    if (path.empty() || TextRules::HasControlCharacter(path))
         return false;
     const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -7,9 +7,10 @@
 namespace xfileExists {
 
 // True when a normal file of exactly that name exists: hidden and system files, folders and
-// wildcard patterns never count.
+// wildcard patterns never count, nor does a path holding a control character (the system would
+// read it only up to a NUL, as another path).
 bool FileExists(const std::string& path);
-// True when the folder exists.
+// True when the folder exists; false for a path holding a control character.
 bool FolderExists(const std::string& path);
 // The text after the last "\" (all of it when there is none).
 std::string FileNamePart(const std::string& path);

@@ -131,8 +131,12 @@ bool LoadTable(const char* fileName, const FileStamp& stamp, DefinitionTable& ta
             return true;
         parser.ParseInto(line, fileTable, fields);
         // A line without a name (or, for folders, without a path) cannot match anything, and a
-        // stored empty slot would end the matchers' search before the entries after it.
-        const bool usable = fileTable ? !fields.name.empty() : !fields.path.empty();
+        // stored empty slot would end the matchers' search before the entries after it. One
+        // whose name or path holds a control character is malformed: the system's calls would
+        // read it as another place than every check saw.
+        const bool usable = (fileTable ? !fields.name.empty() : !fields.path.empty()) &&
+                            !TextRules::HasControlCharacter(fields.name) &&
+                            !TextRules::HasControlCharacter(fields.path);
         if (usable && table.size() < kDefinitionSlots &&
             TranslateDefinitionPath(fields.path, fields.name, fileTable)) {
             if (fileTable)

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "DefinitionFile.h"
 #include "DoEvents.h"
+#include "DrivePath.h"
 #include "TextRules.h"
 #include "X86View.h"
 #include "modGlobals.h"
@@ -18,10 +19,10 @@ namespace {
 
 // The list's entries as the places they lead to (an entry may be written as a 32-bit program
 // names a place, by an earlier build or another version), in lower case; as a set for lookups
-// and in order for the "contains" test, rebuilt when the list is loaded anew or changed in size.
-// The items asked about are places already: what a scan found.
+// and in order for the "contains" test, rebuilt when the list is loaded anew or its text changed.
+// The items asked about are places already (what a scan found), taken in their one form.
 struct ExclusionIndex {
-    size_t size = ~size_t(0);
+    std::string list; // the text it was made from
     uint64_t generation = ~uint64_t(0);
     std::vector<std::string> entries;
     std::unordered_set<std::string> lookup;
@@ -29,7 +30,8 @@ struct ExclusionIndex {
 ExclusionIndex exclusionIndex;
 
 const ExclusionIndex& Entries() {
-    if (exclusionIndex.size != ExclusionList.size() ||
+    // The text itself is compared: a list of the same size may hold other entries.
+    if (exclusionIndex.list != ExclusionList ||
         exclusionIndex.generation != ExclusionListGeneration) {
         exclusionIndex.entries.clear();
         exclusionIndex.lookup.clear();
@@ -37,25 +39,42 @@ const ExclusionIndex& Entries() {
         for (const std::string& piece : TextRules::Split(ExclusionList, "|")) {
             if (piece.empty())
                 continue;
+            // An entry the translation refuses (a control character) names no place.
             std::string place = piece;
-            X86View::TranslatePath(place);
+            if (!X86View::TranslatePath(place))
+                continue;
             exclusionIndex.entries.push_back(TextRules::ToLower(place));
             exclusionIndex.lookup.insert(exclusionIndex.entries.back());
         }
-        exclusionIndex.size = ExclusionList.size();
+        exclusionIndex.list = ExclusionList;
         exclusionIndex.generation = ExclusionListGeneration;
     }
     return exclusionIndex;
 }
 
-bool Listed(const ExclusionIndex& index, const std::string& lowerItem) {
-    return index.lookup.count(lowerItem) || index.lookup.count(TextRules::Trim(lowerItem));
+// The item as the entries are compared: in its one form (DrivePath::OneForm), in lower case.
+// False for an item the one form refuses, which no entry names.
+bool ComparedForm(std::string_view item, std::string& lowerItem) {
+    lowerItem.assign(item);
+    if (!DrivePath::OneForm(lowerItem))
+        return false;
+    TextRules::ToLowerInPlace(lowerItem);
+    return true;
+}
+
+// The item as given or trimmed is an entry.
+bool Listed(const ExclusionIndex& index, const std::string& item) {
+    std::string form;
+    return (ComparedForm(item, form) && index.lookup.count(form)) ||
+           (ComparedForm(TextRules::TrimmedView(item), form) && index.lookup.count(form));
 }
 
 } // namespace
 
 bool AddExclusion(const std::string& item) {
-    // Written as a 32-bit program names the place, as the list is read.
+    if (TextRules::HasControlCharacter(item))
+        return false;
+    // Written so that reading it back leads to the place, as the list is read.
     const std::string trimmed = X86View::NameOfPlace(TextRules::Trim(item));
     const std::string ansi = Utf8ToAnsi(trimmed);
     if (AnsiToUtf8(ansi) != trimmed)
@@ -82,7 +101,8 @@ void LoadExclusions() {
     FileLineReader reader(DataFile(kExclusionFile), FileLineReader::LineEnds::CrOrCrLf);
     std::string line;
     while (reader.Next(line)) {
-        if (!TextRules::Trim(line).empty())
+        // A line holding a control character is malformed: it names another place than it shows.
+        if (!TextRules::Trim(line).empty() && !TextRules::HasControlCharacter(line))
             ExclusionList += AnsiToUtf8(line) + "|";
         ui::YieldToMessageLoop();
     }
@@ -90,16 +110,18 @@ void LoadExclusions() {
 
 bool IsExcluded(const std::string& item) {
     const ExclusionIndex& index = Entries();
-    return !index.entries.empty() && Listed(index, TextRules::ToLower(item));
+    return !index.entries.empty() && Listed(index, item);
 }
 
 bool IsExcludedOrContains(const std::string& item) {
     const ExclusionIndex& index = Entries();
     if (index.entries.empty())
         return false;
-    const std::string lowerItem = TextRules::ToLower(item);
-    if (Listed(index, lowerItem))
+    if (Listed(index, item))
         return true;
+    std::string lowerItem;
+    if (!ComparedForm(item, lowerItem))
+        return false;
     for (const std::string& entry : index.entries)
         if (TextRules::Contains(lowerItem, entry))
             return true;

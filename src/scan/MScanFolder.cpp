@@ -7,6 +7,7 @@
 #include "DrivePath.h"
 #include "Exclusions.h"
 #include "ModMemoryItemsInspected.h"
+#include "RemovalGuard.h"
 #include "SafetyList.h"
 #include "ScanProgress.h"
 #include "ScanResults.h"
@@ -207,9 +208,12 @@ void ShowDefinitionStepProgress(const std::string& name) {
 
 // The place a definition line names: "[drive]" is the system drive, and the place is the one a
 // 32-bit program reached through the line's location and name (a folder's: its location alone).
-// Empty when the line names no location, or one whose special folder this system lacks.
+// Empty when the line names no location, or one whose special folder this system lacks, or
+// when the line is malformed.
 std::string KnownPlace(const DefinitionLine& fields, const std::string& drive, bool folders) {
-    if (fields.path.empty())
+    // A name holding a control character makes the line malformed (the path's is refused by
+    // the translation).
+    if (fields.path.empty() || TextRules::HasControlCharacter(fields.name))
         return {};
     std::string place = Replace(fields.path, "[drive]", drive);
     if (!X86View::TranslatePath(place, folders ? std::string_view() : fields.name))
@@ -374,6 +378,10 @@ void CheckFolderDefinitions(const std::string& item) {
             return;
         if (!SystemFolderGuardsPass(path, entry.Path))
             continue;
+        // The hit is named by its parent and leaf run together; the folder met is what a
+        // protected place must not be.
+        if (!RemovalGuard::MayRemove(item))
+            return;
         ReportFileSystemHit(path, entry.ThreatName, entry.Type, ItemFile, ItemFolder,
                             entry.ThreatName + " Directory");
         return;
@@ -426,11 +434,11 @@ void ScanDrive(const std::string& root) {
 }
 
 // The user names the folder or file as a 32-bit program's user did: the scan looks where that
-// program looked (X86View::TranslatePath), and lists what it finds by the place's own name.
+// program looked (X86View::TranslatePath), and lists what it finds by the place's own name. A
+// name without a drive letter of its own (a device path too) is not entered.
 void ScanFolderFiles(const std::string& chosen) {
     std::string folder = chosen;
-    X86View::TranslatePath(folder);
-    if (!DrivePath::HasDriveLetter(folder))
+    if (!DrivePath::HasDriveLetter(chosen) || !X86View::TranslatePath(folder))
         return;
     ui::ProgressBar& bar = ScanDisplay().pbgMain;
     bar.SetMax(100);
@@ -444,8 +452,7 @@ void ScanFolderFiles(const std::string& chosen) {
 
 void ScanFolderExecutables(const std::string& chosen) {
     std::string file = chosen;
-    X86View::TranslatePath(file);
-    if (!DrivePath::HasDriveLetter(file))
+    if (!DrivePath::HasDriveLetter(chosen) || !X86View::TranslatePath(file))
         return;
     ui::ProgressBar& bar = ScanDisplay().pbgMain;
     bar.SetMax(1);

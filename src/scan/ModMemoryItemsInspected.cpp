@@ -60,6 +60,17 @@ std::string DefinitionPath(const std::string& line) {
     return path;
 }
 
+// False for a line whose file name or path holds a control character; its threat name may.
+bool WellFormed(const std::string& line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+        return !TextRules::HasControlCharacter(line);
+    const size_t bar = line.find('|', equals);
+    return !TextRules::HasControlCharacter(std::string_view(line).substr(0, equals)) &&
+           (bar == std::string::npos ||
+            !TextRules::HasControlCharacter(std::string_view(line).substr(bar)));
+}
+
 void ShowDefinitionProgress(const std::string& item) {
     using namespace modGlobals;
     UpdateScanProgress(
@@ -81,7 +92,10 @@ bool RebuildExeDefinitionList(bool scanRunning, std::string& lastFileName) {
     while (reader.Next(line)) {
         if (StopScanRequested)
             return false;
-        // A line without "=" repeats the previous line's path.
+        // A line without "=" repeats the previous line's path. One whose name or path holds a
+        // control character is malformed: it would name another place than it shows.
+        if (!WellFormed(line))
+            continue;
         if (line.find('=') != std::string::npos)
             path = DefinitionPath(line);
         list += path + "|";

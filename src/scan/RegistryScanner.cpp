@@ -78,6 +78,10 @@ void ScanLine(const std::string& line, const std::string& drive) {
     const size_t equals = line.rfind('=');
     if (equals == std::string::npos)
         return;
+    // A location holding a control character is malformed: the registry's calls would read it
+    // up to a NUL, as another key than every check saw.
+    if (TextRules::HasControlCharacter(std::string_view(line).substr(0, equals)))
+        return;
     std::string location = Replace(line.substr(0, equals), "[drive]", drive);
     // A location in a special folder this system lacks would name some other key.
     std::string missingToken;

@@ -2,6 +2,7 @@
 
 #include "DefinitionFile.h"
 #include "DoEvents.h"
+#include "DrivePath.h"
 #include "ModRegistryRelated.h"
 #include "TextRules.h"
 #include "X86View.h"
@@ -45,9 +46,15 @@ const std::string& EntryBuilder::Build(std::string_view line) {
     return entry_;
 }
 
-// False, leaving the entry before as it was, when the location names a missing folder.
+// False, leaving the entry before as it was, when the location names a missing folder or the
+// line is malformed: a control character in its kind, name or location.
 bool EntryBuilder::BuildFromLocation(std::string_view line) {
     const TextRules::LeadingPieces<3> bars = TextRules::SplitLeading<3>(line, '|');
+    using TextRules::HasControlCharacter;
+    if ((bars.count >= 2 && HasControlCharacter(bars.piece[0])) ||
+        HasControlCharacter(Piece(bars.count >= 2 ? bars.piece[1] : line, '=', 0)) ||
+        (bars.count >= 3 && HasControlCharacter(bars.piece[2])))
+        return false;
     std::string_view namePart = line;
     location_.clear();
     if (bars.count >= 2) {
@@ -91,10 +98,11 @@ bool IsAscii(std::string_view text) {
     return std::none_of(text.begin(), text.end(), [](char c) { return c & 0x80; });
 }
 
-// Writes the form both sides are compared in: lower case, trimmed, any drive letter as "c",
-// and one trailing "/" and then one trailing "\" removed.
+// Writes the form both sides are compared in: trimmed, in its one form (DrivePath::OneForm),
+// lower case, any drive letter as "c", and one trailing "/" and then one trailing "\" removed.
 void ComparableForm(std::string_view text, std::string& form) {
     form.assign(TextRules::TrimmedView(text));
+    DrivePath::OneForm(form);
     TextRules::ToLowerInPlace(form);
     if (form.find(":\\") != std::string::npos)
         form.replace(0, TextRules::LeftCharacters(form, 1).size(), 1, 'c');

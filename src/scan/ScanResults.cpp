@@ -1,5 +1,6 @@
 #include "ScanResults.h"
 
+#include "RemovalGuard.h"
 #include "ScanProgress.h"
 #include "TextRules.h"
 #include "modGlobals.h"
@@ -46,6 +47,9 @@ void AddExcludedRow(const std::string& location) {
 void ReportFileSystemHit(const std::string& path, const std::string& threatName,
                          const std::string& type, ItemKind runningIcon, ItemKind foundIcon,
                          const std::string& foundName) {
+    // A place no removal may touch is no threat, whatever a definition says of it.
+    if (!RemovalGuard::MayRemove(path))
+        return;
     ScanLists().lvwFilesToBeDeleted.Add(path).SetSubItem(1, threatName);
     ui::Label& traces = ScanDisplay().lbltracesFound;
     traces.Caption = std::to_string(TextRules::ToLong(traces.Caption, 0) + 1);

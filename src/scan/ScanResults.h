@@ -39,6 +39,7 @@ void AddExcludedRow(const std::string& location);
 
 // Reports a file or folder hit: the removal row, the running-list row, the combined row, and the
 // found counters. The removal row names the threat, by which the results page links the rows.
+// A place the removal guard protects (RemovalGuard::MayRemove) is not reported.
 void ReportFileSystemHit(const std::string& path, const std::string& threatName,
                          const std::string& type, ItemKind runningIcon, ItemKind foundIcon,
                          const std::string& foundName);

@@ -17,7 +17,7 @@ constexpr int32_t kCurrentConfig = static_cast<int32_t>(0x80000005u);
 
 struct Key {
     int32_t root;
-    const char* subkey;
+    std::string subkey;
 };
 
 TEST(RegistryKeyGuard, ProtectsTheSystemsKeysWhereverTheyAreNamed) {
@@ -52,6 +52,15 @@ TEST(RegistryKeyGuard, ProtectsTheSystemsKeysWhereverTheyAreNamed) {
         {kLocalMachine, "  Software\\\\Microsoft\\Windows  "},
         // Every control set.
         {kLocalMachine, "System\\controlset010\\Services\\"},
+        // What the system reads to start, to log on and to start programs, and what holds it.
+        {kLocalMachine, "System\\ControlSet002\\Control\\Session Manager\\KnownDLLs"},
+        {kLocalMachine, "SYSTEM\\ Select \\"},
+        {kCurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"},
+        {kUsers, ".DEFAULT\\Control Panel\\Desktop"},
+        {kUsers, "S-1-5-21-1-2-3-1000_Classes\\scrfile\\shell\\open\\command"},
+        {kClassesRoot, "cmdfile\\shell"},
+        {kLocalMachine,
+         std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Run") + '\0' + "\\x"},
     };
     for (const Key& key : protectedKeys)
         EXPECT_FALSE(MayDeleteKey(key.root, key.subkey)) << key.root << " " << key.subkey;
@@ -78,6 +87,8 @@ TEST(RegistryKeyGuard, ProtectsTheSystemsKeysWhereverTheyAreNamed) {
         {kLocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution "
                         "Options\\evil.exe"},
         {kCurrentConfig, "Software\\Evil"},
+        {kLocalMachine, "System\\CurrentControlSet\\Control\\Session Manager\\AppCertDlls"},
+        {kClassesRoot, "exefile\\shell\\open\\command\\Evil"},
     };
     for (const Key& key : removableKeys)
         EXPECT_TRUE(MayDeleteKey(key.root, key.subkey)) << key.root << " " << key.subkey;

@@ -55,11 +55,76 @@ TEST(X86View, TheFoldersAreNamedAsThe32BitProgramWasTold) {
     // How the macros name these folders is the redirected-paths test's.
 }
 
-TEST(X86View, ALongPathKeepsItsPrefixAndIsRedirectedBehindIt) {
-    const std::string x86 = k64BitProcess ? Folder(CSIDL_SYSTEMX86) : SystemDirectory();
-    std::string path = "\\\\?\\" + SystemDirectory() + "\\\\x.dll";
-    X86View::TranslatePath(path);
-    EXPECT_EQ(path, "\\\\?\\" + x86 + "\\x.dll");
+std::string WindowsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetWindowsDirectoryW(path, MAX_PATH);
+    return WideToUtf8(path);
+}
+
+// The system reads a 32-bit program's path in its one form before it redirects it: where each
+// spelling led a 32-bit program (a 64-bit process translates; a 32-bit one keeps the name, in its
+// one form, and the system redirects it).
+TEST(X86View, APathIsReadInItsOneFormBeforeItIsRedirected) {
+    const std::string windows = WindowsFolder(), system = SystemDirectory();
+    const std::string x86 = k64BitProcess ? Folder(CSIDL_SYSTEMX86) : system;
+    const struct {
+        std::string path, reached64, named32;
+    } rows[] = {
+        {"[windir]\\\\System32\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\System32/x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "/System32//x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\System32.\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\System32 . \\x.dll. ", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\System32\\..\\System32\\.\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\Temp\\..\\System32\\catroot\\x.cat", system + "\\catroot\\x.cat",
+         system + "\\catroot\\x.cat"},
+        {"\\\\?\\" + system + "\\\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {"\\\\.\\" + system + "\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\System32\\..\\regedit.exe", x86 + "\\regedit.exe", windows + "\\regedit.exe"},
+        {windows + "\\Sysnative\\..\\System32\\x.dll", x86 + "\\x.dll", system + "\\x.dll"},
+        {windows + "\\Sysnative\\x.dll", system + "\\x.dll", windows + "\\Sysnative\\x.dll"},
+    };
+    for (const auto& row : rows) {
+        std::string path = row.path;
+        EXPECT_TRUE(X86View::TranslatePath(path)) << row.path;
+        EXPECT_TRUE(TextRules::EqualsNoCase(path, k64BitProcess ? row.reached64 : row.named32))
+            << row.path << " reached " << path;
+    }
+    // A control character would be read as the end of the name, or as another name: no place.
+    for (const std::string& path :
+         {"[windir]System32" + std::string(1, '\0') + "\\x.dll", windows + "\\System32\x01\\x.dll",
+          windows + "\\System32\\x\t.dll", windows + "\\System32\\...\\x.dll"}) {
+        std::string translated = path;
+        EXPECT_FALSE(X86View::TranslatePath(translated)) << path;
+    }
+}
+
+// A place written for a list reads back as that place in either build.
+TEST(X86View, ThePlacesNameLeadsBackToIt) {
+    const std::string windows = WindowsFolder(), system = SystemDirectory();
+    const std::string x86 = k64BitProcess ? Folder(CSIDL_SYSTEMX86) : system;
+    const std::string places[] = {
+        system + "\\x.dll",
+        system,
+        system + "\\catroot\\x.cat",
+        system + "\\drivers\\etc\\hosts",
+        x86 + "\\x.dll",
+        windows + "\\regedit.exe",
+        x86 + "\\regedit.exe",
+        windows + "\\lastgood\\System32\\x.dll",
+        windows + "\\lastgood\\SysWOW64\\x.dll",
+        windows + "\\explorer.exe",
+        "C:\\Program Files\\x.exe",
+    };
+    for (const std::string& place : places) {
+        for (const std::string& given : {place, "\\\\?\\" + place}) {
+            std::string read = X86View::NameOfPlace(given);
+            const std::string name = read;
+            EXPECT_TRUE(X86View::TranslatePath(read)) << given << " named " << name;
+            EXPECT_TRUE(TextRules::EqualsNoCase(read, place))
+                << given << " named " << name << " read back as " << read;
+        }
+    }
 }
 
 TEST(X86View, TheDriverStoreWasRedirectedBeforeWindows7) {

@@ -27,7 +27,7 @@ std::string Special(int csidl) {
 }
 
 TEST(RemovalGuardPaths, NormalizeToOneComparableForm) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, std::string> cases[] = {
         {"c:/Tide/water//./x/../Evil. ", "C:\\Tide\\water\\Evil"},
         {"\\\\?\\c:\\Tide\\", "C:\\Tide"},
         {"C:", "C:\\"},
@@ -42,6 +42,10 @@ TEST(RemovalGuardPaths, NormalizeToOneComparableForm) {
         {"\\\\?\\unix\\etc\\passwd", ""},
         {"\\\\server\\share\\x", ""},
         {"", ""},
+        {"\\\\.\\c:\\Tide", "C:\\Tide"},
+        {"C:\\Tide\\a\x01b", ""},
+        {"C:\\Tide\\a\tb", ""},
+        {std::string("C:\\windows") + '\0' + "\\x", ""},
     };
     for (const auto& [path, normalized] : cases)
         EXPECT_EQ(NormalizedPath(path), normalized) << path;

@@ -107,9 +107,9 @@ TEST_F(ExclusionsTest, LoadKeepsEveryNonBlankLineAsReadEachFollowedByABar) {
     Load("\r\n   \r\n  spaced  \r\n\r\nlast");
     EXPECT_EQ(modGlobals::ExclusionList, "  spaced  |last|");
 
-    // A lone CR ends a line too; a lone LF does not.
+    // A lone CR ends a line too; a lone LF does not, and the line holding it is malformed.
     Load("one\rtwo\r\nthree\nfour\r");
-    EXPECT_EQ(modGlobals::ExclusionList, "one|two|three\nfour|");
+    EXPECT_EQ(modGlobals::ExclusionList, "one|two|");
 }
 
 TEST_F(ExclusionsTest, LoadConvertsAnsiLinesToTheProgramsText) {

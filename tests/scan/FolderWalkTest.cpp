@@ -242,7 +242,10 @@ TEST_F(FolderWalk, TheQuarantineIsNeitherWalkedNorReported) {
          data / "Bad\\..\\quarantine\\removed-earlier.exe", false},
         {"CheckFolderDefinitions", CheckFolderDefinitions, quarantine + "\\", false},
         {"CheckFolderDefinitions", CheckFolderDefinitions, quarantine + "\\Bad\\", false},
-        {"CheckFileDefinitions", CheckFileDefinitions, data / "removed-earlier.exe", true},
+        // Nothing in the data folder is the user's to remove; the same name elsewhere is.
+        {"CheckFileDefinitions", CheckFileDefinitions, data / "removed-earlier.exe", false},
+        {"CheckFileDefinitions", CheckFileDefinitions,
+         machine.WriteFile("removed-earlier.exe", "x"), true},
     };
     for (const StepCase& c : cases) {
         ResetScanState();
@@ -251,14 +254,12 @@ TEST_F(FolderWalk, TheQuarantineIsNeitherWalkedNorReported) {
         EXPECT_EQ(ScanLists().lvwSpywareFound.Count() > 0, c.finds) << c.step << " " << c.path;
     }
 
-    // A walk of the data folder looks at the quarantine folder but never goes in.
+    // A walk of the data folder looks at the quarantine folder but never goes in, and lists
+    // nothing of the program's own.
     ResetScanState();
     setTables();
     ScanFolder(data.Path() + "\\");
-    ASSERT_EQ(ScanLists().lvwFilesToBeDeleted.Count(), 2u);
-    EXPECT_EQ(ScanLists().lvwFilesToBeDeleted.Item(0).Text, lowerData + "\\removed-earlier.exe");
-    EXPECT_EQ(ScanLists().lvwFilesToBeDeleted.Item(1).Text,
-              lowerData + "\\quarantine-old\\removed-earlier.exe");
+    EXPECT_EQ(ScanLists().lvwFilesToBeDeleted.Count(), 0u);
     // quarantine, quarantine-old, removed-earlier.exe, and the copy in quarantine-old
     EXPECT_EQ(modGlobals::FilesFoldersInspected, 4);
 }

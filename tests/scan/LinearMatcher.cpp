@@ -72,8 +72,15 @@ bool Guarded(const std::string& path, const std::string& slotPath) {
 
 // The safety list's compared form: lower case, trimmed, the first character "c" when the text
 // holds ":\", then one trailing "/" and one trailing "\" removed.
+// The text in its one form when it is a path (DrivePath::OneForm), as both sides of every
+// comparison are taken.
+std::string OneForm(std::string text) {
+    DrivePath::OneForm(text);
+    return text;
+}
+
 std::string SafetyForm(const std::string& text) {
-    std::string s = TextRules::ToLower(TextRules::Trim(text));
+    std::string s = TextRules::ToLower(OneForm(TextRules::Trim(text)));
     if (Contains(s, ":\\")) {
         size_t first = 1;
         while (first < s.size() && (static_cast<unsigned char>(s[first]) & 0xC0) == 0x80)
@@ -96,11 +103,12 @@ bool ExclusionHolds(const std::string& item, bool orContains) {
     for (std::string piece : TextRules::Split(modGlobals::ExclusionList, "|")) {
         if (piece.empty())
             continue;
-        X86View::TranslatePath(piece);
-        if (TextRules::EqualsNoCase(piece, item) ||
-            TextRules::EqualsNoCase(piece, TextRules::Trim(item)))
+        if (!X86View::TranslatePath(piece))
+            continue;
+        if (TextRules::EqualsNoCase(piece, OneForm(item)) ||
+            TextRules::EqualsNoCase(piece, OneForm(TextRules::Trim(item))))
             return true;
-        if (orContains && Contains(TextRules::ToLower(item), TextRules::ToLower(piece)))
+        if (orContains && Contains(TextRules::ToLower(OneForm(item)), TextRules::ToLower(piece)))
             return true;
     }
     return false;

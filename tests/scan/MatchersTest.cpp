@@ -135,7 +135,9 @@ TEST_F(Matchers, OneRowPerFileAndTheFirstEmptySlotEndsTheSearch) {
 TEST_F(Matchers, DriveTokenInANameIsTheItemsDrive) {
     File("[DRIVE]evil.exe", "c:\\apps\\evil\\");
     EXPECT_FALSE(FileMatches("d:\\apps\\evil\\evil.exe"));
-    EXPECT_TRUE(FileMatches("d:\\apps\\evil\\d:evil.exe"));
+    // The name it matches names a stream, which no removal touches: it is not listed.
+    EXPECT_FALSE(FileMatches("d:\\apps\\evil\\d:evil.exe"));
+    EXPECT_EQ(ScanLists().lvwSpywareFound.Count(), 0u);
 }
 
 TEST_F(Matchers, SafeExcludedAndMicrosoftFilesEndTheCheck) {

@@ -86,6 +86,39 @@ bool NormalizedSameOrInside(const std::string& path, const std::string& folder) 
     return p == f || TextRules::StartsWith(p, f.back() == '\\' ? f : f + "\\");
 }
 
+// The shell folders the system names for the user and for every user, which the shell and
+// the programs expect to find: the folders themselves and every folder that holds one.
+constexpr int kShellFolders[] = {
+    CSIDL_APPDATA,          CSIDL_LOCAL_APPDATA,
+    CSIDL_STARTMENU,        CSIDL_PROGRAMS,
+    CSIDL_STARTUP,          CSIDL_SENDTO,
+    CSIDL_RECENT,           CSIDL_TEMPLATES,
+    CSIDL_DESKTOPDIRECTORY, CSIDL_PERSONAL,
+    CSIDL_FAVORITES,        CSIDL_COOKIES,
+    CSIDL_HISTORY,          CSIDL_INTERNET_CACHE,
+    CSIDL_NETHOOD,          CSIDL_PRINTHOOD,
+    CSIDL_MYMUSIC,          CSIDL_MYPICTURES,
+    CSIDL_MYVIDEO,          CSIDL_ADMINTOOLS,
+    CSIDL_CDBURN_AREA,      CSIDL_FONTS,
+    CSIDL_RESOURCES,        CSIDL_COMMON_APPDATA,
+    CSIDL_COMMON_STARTMENU, CSIDL_COMMON_PROGRAMS,
+    CSIDL_COMMON_STARTUP,   CSIDL_COMMON_DESKTOPDIRECTORY,
+    CSIDL_COMMON_DOCUMENTS, CSIDL_COMMON_FAVORITES,
+    CSIDL_COMMON_TEMPLATES, CSIDL_COMMON_ADMINTOOLS,
+    CSIDL_COMMON_MUSIC,     CSIDL_COMMON_PICTURES,
+    CSIDL_COMMON_VIDEO,
+};
+
+// The user's "LocalLow", which has no CSIDL.
+std::string LocalLowFolder() {
+    wchar_t* folder = nullptr;
+    std::string found;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppDataLow, 0, nullptr, &folder)) && folder)
+        found = WideToUtf8(folder);
+    CoTaskMemFree(folder);
+    return found;
+}
+
 // The names the system gives the folders whose loss would break the system or the program,
 // the data folder first and the profile folder last; empty where the system has none.
 std::vector<std::string> ProtectedFolderNames() {
@@ -107,6 +140,10 @@ std::vector<std::string> ProtectedFolderNames() {
         const DWORD length = GetEnvironmentVariableW(variable, folder, MAX_PATH);
         names.push_back(length > 0 && length < MAX_PATH ? WideToUtf8(folder) : std::string());
     }
+    for (int csidl : kShellFolders)
+        names.push_back(modGenDec::GetSpecialFolderPath(csidl));
+    static const std::string localLow = LocalLowFolder();
+    names.push_back(localLow);
     names.push_back(modGenDec::GetSpecialFolderPath(CSIDL_PROFILE));
     return names;
 }
@@ -115,6 +152,10 @@ struct ProtectedFolderList {
     std::vector<std::string> names; // as ProtectedFolderNames gave them
     std::string dataFolder;         // normalized
     std::vector<std::string> folders;
+    std::string profiles; // the folder holding the profiles, normalized, in lower case
+    // The protected folders inside the profile, by their paths below it in lower case: the same
+    // folders of every other profile are protected too.
+    std::vector<std::string> inEveryProfile;
 };
 
 // The protected folders, normalized; those the system does not have are left out. Normalizing
@@ -129,6 +170,7 @@ const ProtectedFolderList& ProtectedFolders() {
         return list;
     list.names = std::move(names);
     list.folders.clear();
+    list.inEveryProfile.clear();
     const auto add = [](const std::string& folder) {
         const std::string normalized = NormalizedPath(folder);
         if (!normalized.empty())
@@ -138,12 +180,36 @@ const ProtectedFolderList& ProtectedFolders() {
     for (size_t i = 0; i + 1 < list.names.size(); ++i)
         add(list.names[i]);
     const std::string profile = NormalizedPath(list.names.back());
+    list.profiles.clear();
     if (!profile.empty()) {
         list.folders.push_back(profile);
         add(ParentFolder(profile));
+        list.profiles = TextRules::ToLower(ParentFolder(profile));
+        const std::string below = TextRules::ToLower(profile) + "\\";
+        for (const std::string& folder : list.folders)
+            if (TextRules::StartsWith(TextRules::ToLower(folder), below))
+                list.inEveryProfile.push_back(TextRules::ToLower(folder.substr(below.size())));
     }
     made = true;
     return list;
+}
+
+// True for a profile in the profiles folder, or a folder in one that is or holds one of the
+// shell folders every profile has.
+bool InEveryProfile(const std::string& normalized, const ProtectedFolderList& list) {
+    if (list.profiles.size() <= 3)
+        return false;
+    const std::string lower = TextRules::ToLower(normalized);
+    if (!TextRules::StartsWith(lower, list.profiles + "\\"))
+        return false;
+    const size_t slash = lower.find('\\', list.profiles.size() + 1);
+    if (slash == std::string::npos)
+        return true; // a profile itself
+    const std::string below = lower.substr(slash + 1);
+    for (const std::string& folder : list.inEveryProfile)
+        if (NormalizedSameOrInside(folder, below))
+            return true;
+    return false;
 }
 
 bool OutsideProtectedFolders(const std::string& normalized) {
@@ -155,42 +221,19 @@ bool OutsideProtectedFolders(const std::string& normalized) {
     for (const std::string& folder : protectedFolders.folders)
         if (NormalizedSameOrInside(folder, normalized))
             return false;
-    return true;
+    return !InEveryProfile(normalized, protectedFolders);
 }
 
 } // namespace
 
 std::string NormalizedPath(const std::string& path) {
     std::string text = path;
-    for (char& c : text)
-        if (c == '/')
-            c = '\\';
-    if (!DrivePath::HasDriveLetter(text))
+    if (!DrivePath::OneForm(text) || !DrivePath::HasDriveLetter(text) ||
+        text.find_first_of(kNotInNames, 2) != std::string::npos)
         return {};
-    if (TextRules::StartsWith(text, "\\\\?\\"))
-        text.erase(0, 4);
-    std::vector<std::string> parts;
-    for (std::string part : TextRules::Split(text.substr(2), "\\")) {
-        if (part.find_first_of(kNotInNames) != std::string::npos)
-            return {};
-        if (part.find_first_not_of(". ") == std::string::npos) {
-            if (part == "..") {
-                if (!parts.empty())
-                    parts.pop_back();
-            } else if (!part.empty() && part != ".") {
-                return {}; // "...", ". ": read differently by different systems
-            }
-            continue;
-        }
-        while (part.back() == '.' || part.back() == ' ')
-            part.pop_back();
-        parts.push_back(part);
-    }
-    std::string normalized = TextRules::ToUpper(text.substr(0, 1)) + ":\\";
-    for (size_t i = 0; i < parts.size(); ++i)
-        normalized += (i == 0 ? "" : "\\") + parts[i];
+    text[0] = TextRules::ToUpper(text.substr(0, 1))[0];
     bool listed = false;
-    return WithoutTrailingSeparator(LongForm(normalized, listed));
+    return WithoutTrailingSeparator(LongForm(WithoutTrailingSeparator(text), listed));
 }
 
 bool IsSameOrInside(const std::string& path, const std::string& folder) {
