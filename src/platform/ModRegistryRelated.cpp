@@ -75,7 +75,34 @@ OpenKey OpenUnderRoot(int32_t root, const std::string& subkey, REGSAM access) {
     const RootKey* known = FindRoot(root);
     if (!known || Refused(subkey))
         return {};
-    return OpenKey(RootHandle(*known), Utf8ToWide(subkey), access | RegistryView);
+    return OpenKey(RootHandle(*known), Utf8ToWide(subkey), access | KeyView(root, subkey));
+}
+
+// The classes' subkeys Windows keeps apart for 32-bit programs; every other class is shared.
+constexpr std::string_view kRedirectedClasses[] = {"CLSID",      "DirectShow",      "Interface",
+                                                   "Media Type", "MediaFoundation", "Wow6432Node"};
+
+// How many parts of the path name the classes' own key: 0 for HKEY_CLASSES_ROOT, 2 for
+// "Software\Classes", 3 for "<user>\Software\Classes", 1 for "<user>_Classes"; -1 when the key is
+// no class.
+int ClassesDepth(int32_t root, const std::vector<std::string>& parts) {
+    const auto softwareClasses = [&parts](size_t at) {
+        return parts.size() >= at + 2 && TextRules::EqualsNoCase(parts[at], "Software") &&
+               TextRules::EqualsNoCase(parts[at + 1], "Classes");
+    };
+    switch (static_cast<uint32_t>(root)) {
+    case 0x80000000u: // HKEY_CLASSES_ROOT
+        return 0;
+    case 0x80000001u: // HKEY_CURRENT_USER
+    case 0x80000002u: // HKEY_LOCAL_MACHINE
+        return softwareClasses(0) ? 2 : -1;
+    case 0x80000003u: // HKEY_USERS
+        if (!parts.empty() && TextRules::EndsWith(parts[0], "_Classes", TextRules::Compare::Text))
+            return 1;
+        return softwareClasses(1) ? 3 : -1;
+    default:
+        return -1;
+    }
 }
 
 std::string KeyText(const RootKey& root, const std::string& subkey) {
@@ -115,9 +142,9 @@ bool CaptureValue(HKEY key, const std::wstring& name, RegistryValueData& value) 
     return true;
 }
 
-// Reads a key with its values and subkeys; false when any of them could not be read, since a
-// deletion would then remove data the backup does not hold.
-bool CaptureTree(HKEY key, const std::string& keyText, RegistryKeyTree& tree) {
+// Reads a key with its values and subkeys (opened in the key's view); false when any of them
+// could not be read, since a deletion would then remove data the backup does not hold.
+bool CaptureTree(HKEY key, const std::string& keyText, REGSAM view, RegistryKeyTree& tree) {
     tree.Key = SectionKey(keyText);
     DWORD subkeys = 0, longestSubkey = 0, values = 0, longestValueName = 0;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr, &values,
@@ -145,14 +172,14 @@ bool CaptureTree(HKEY key, const std::string& keyText, RegistryKeyTree& tree) {
             continue;
         }
         const std::wstring child(subkeyName.data(), length);
-        OpenKey open(key, child, KEY_READ | RegistryView);
+        OpenKey open(key, child, KEY_READ | view);
         if (!open) {
             complete = false;
             continue;
         }
         tree.Subkeys.emplace_back();
         complete &=
-            CaptureTree(open.get(), tree.Key + "\\" + WideToUtf8(child), tree.Subkeys.back());
+            CaptureTree(open.get(), tree.Key + "\\" + WideToUtf8(child), view, tree.Subkeys.back());
     }
     return complete;
 }
@@ -167,31 +194,31 @@ size_t EntryCount(const RegistryKeyTree& tree) {
 
 // After a refused deletion: true when part of the key went all the same (a subkey or value the
 // deletion reached before the refusal), or the key is gone.
-bool RemovedInPart(HKEY root, const std::wstring& subkey, const RegistryKeyTree& before) {
-    const OpenKey key(root, subkey, KEY_READ | RegistryView);
+bool RemovedInPart(HKEY root, const std::wstring& subkey, REGSAM view,
+                   const RegistryKeyTree& before) {
+    const OpenKey key(root, subkey, KEY_READ | view);
     if (!key)
         return true;
     RegistryKeyTree after;
-    CaptureTree(key.get(), before.Key, after);
+    CaptureTree(key.get(), before.Key, view, after);
     return EntryCount(after) < EntryCount(before);
 }
 
-// Deletes root\subkey with everything below it, in the program's view at every depth: a bare
+// Deletes root\subkey with everything below it, in the key's view at every depth: a bare
 // root handle has no view, so a tree deletion relative to it (SHDeleteKey) would take the
 // 64-bit key of the same name. The contents go through the key opened in the view, then the
 // key itself by its path in the view.
-long DeleteTreeInView(HKEY root, const std::wstring& subkey) {
+long DeleteTreeInView(HKEY root, const std::wstring& subkey, REGSAM view) {
     {
         const OpenKey key(root, subkey,
-                          DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE |
-                              RegistryView);
+                          DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view);
         if (!key)
             return ERROR_FILE_NOT_FOUND;
         const long status = RegDeleteTreeW(key.get(), nullptr);
         if (status != ERROR_SUCCESS)
             return status;
     }
-    return RegDeleteKeyExW(root, subkey.c_str(), RegistryView, 0);
+    return RegDeleteKeyExW(root, subkey.c_str(), view, 0);
 }
 
 bool BackedUp(const RegistryDeletion& deletion) {
@@ -220,6 +247,18 @@ bool AsDword(const std::string& value, DWORD& number) {
 }
 
 } // namespace
+
+REGSAM KeyView(int32_t root, const std::string& subkey) {
+    const std::vector<std::string> parts = RegistryKeyName::PathParts(subkey);
+    const int depth = ClassesDepth(root, parts);
+    if (depth < 0)
+        return RegistryView;
+    if (parts.size() > static_cast<size_t>(depth))
+        for (std::string_view redirected : kRedirectedClasses)
+            if (TextRules::EqualsNoCase(parts[depth], redirected))
+                return RegistryView;
+    return KEY_WOW64_64KEY;
+}
 
 int32_t GetRootKey(const std::string& index) {
     RootKeyName.clear();
@@ -299,7 +338,7 @@ void SetRegistryValue(int32_t root, const std::string& subkey, const std::string
         return;
     OpenKey key;
     if (RegCreateKeyExW(RootHandle(*known), Utf8ToWide(subkey).c_str(), 0, nullptr, 0,
-                        KEY_SET_VALUE | RegistryView, nullptr, key.receive(),
+                        KEY_SET_VALUE | KeyView(root, subkey), nullptr, key.receive(),
                         nullptr) != ERROR_SUCCESS)
         return;
     const std::wstring name = Utf8ToWide(valueName);
@@ -332,10 +371,12 @@ bool DeleteRegistryKey(int32_t root, const std::string& subkey) {
         !RegistryKeyGuard::MayDeleteKey(root, subkey))
         return false;
     RegistryDeletion deletion{KeyText(*known, subkey), "All Values", {}};
+    const REGSAM view = KeyView(root, subkey);
     {
         // A key that cannot be read whole cannot be backed up; it stays.
-        const OpenKey key(RootHandle(*known), Utf8ToWide(subkey), KEY_READ | RegistryView);
-        if (!key || !CaptureTree(key.get(), RealKeyText(key.get(), *known, subkey), deletion.Data))
+        const OpenKey key(RootHandle(*known), Utf8ToWide(subkey), KEY_READ | view);
+        if (!key ||
+            !CaptureTree(key.get(), RealKeyText(key.get(), *known, subkey), view, deletion.Data))
             return false;
     }
     if (!BackedUp(deletion))
@@ -345,13 +386,14 @@ bool DeleteRegistryKey(int32_t root, const std::string& subkey) {
         path.pop_back();
     const HKEY from = RootHandle(*known);
     const std::wstring wide = Utf8ToWide(path);
-    const long status = keyTreeDeleter ? keyTreeDeleter(from, wide) : DeleteTreeInView(from, wide);
+    const long status =
+        keyTreeDeleter ? keyTreeDeleter(from, wide, view) : DeleteTreeInView(from, wide, view);
     if (status == ERROR_SUCCESS) {
         Report(deletion);
         return true;
     }
     // What went before the refusal is held by the backup: it is reported all the same.
-    if (RemovedInPart(from, wide, deletion.Data))
+    if (RemovedInPart(from, wide, view, deletion.Data))
         Report(deletion);
     return false;
 }
@@ -361,7 +403,7 @@ bool DeleteRegistryValue(int32_t root, const std::string& subkey, const std::str
     if (!known || Refused(subkey, valueName) || NamesWholeRoot(subkey))
         return false;
     const OpenKey key(RootHandle(*known), Utf8ToWide(subkey),
-                      KEY_QUERY_VALUE | KEY_SET_VALUE | RegistryView);
+                      KEY_QUERY_VALUE | KEY_SET_VALUE | KeyView(root, subkey));
     if (!key)
         return false;
     const std::wstring name = Utf8ToWide(valueName);

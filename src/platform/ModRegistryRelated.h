@@ -23,11 +23,20 @@ int32_t GetRootKey(const std::string& index);
 // Every operation below takes a root as GetRootKey gives it; any other number names no key. A
 // subkey or value name holding a control character names none either: the registry's calls
 // would read it up to a NUL, as another key, so every operation refuses it.
-// Each opens its keys in the registry's 32-bit view, the one the definitions describe (on
-// 64-bit Windows HKLM\Software of that view is "Software\Wow6432Node"). It is a 32-bit
-// process's own view, so both builds reach the same keys. Whoever else reads what these write
-// opens it with the same flag.
+// Each opens its keys where a 32-bit program on 64-bit Windows (7 and later) finds them, the
+// place the definitions describe, so both builds reach the same keys: in the registry's 32-bit
+// view (HKLM\Software of that view is "Software\Wow6432Node"), but for the keys Windows shares
+// between both views (KeyView). Whoever else reads what these write opens it the same way.
 constexpr REGSAM RegistryView = KEY_WOW64_32KEY;
+
+// The view a key of root\subkey is opened in: RegistryView, or KEY_WOW64_64KEY for a class
+// (below HKEY_CLASSES_ROOT, or a "Software\Classes" of HKLM, HKCU or a user of HKEY_USERS, or
+// a user's "<user>_Classes") but those under CLSID, DirectShow, Interface, Media Type and
+// MediaFoundation (and Wow6432Node). Windows shares those classes between the views, so on
+// Windows the 64-bit view is the very key a 32-bit program uses; asking for it by that view
+// also reaches it where a system keeps a 32-bit copy apart (Wine's 64-bit programs do), which
+// no 32-bit program sees.
+REGSAM KeyView(int32_t root, const std::string& subkey);
 
 // Reads a string, expandable string (unexpanded) or 32-bit number (as signed decimal digits)
 // from root\subkey, opened with the mask 0x3F, so a key the user may not change counts as
@@ -84,10 +93,10 @@ void SetRegistryBackupHook(RegistryBackupHook hook);
 using RegistryDeletionSink = std::function<void(const RegistryDeletion&)>;
 void SetRegistryDeletionSink(RegistryDeletionSink sink);
 
-// Deletes root\subkey with everything below it, in the view above, and gives the platform's
-// status. Tests replace it, as no test system can be made to refuse part of a deletion; an
-// empty function restores the system's own.
-using KeyTreeDeleter = std::function<long(HKEY root, const std::wstring& subkey)>;
+// Deletes root\subkey with everything below it, in the view given (the key's KeyView), and
+// gives the platform's status. Tests replace it, as no test system can be made to refuse part
+// of a deletion; an empty function restores the system's own.
+using KeyTreeDeleter = std::function<long(HKEY root, const std::wstring& subkey, REGSAM view)>;
 void SetKeyTreeDeleter(KeyTreeDeleter deleter);
 
 // A subkey that is empty or holds only blanks and backslashes would name the whole root: both

@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::string_view kRedirected = "Wow6432Node";
 
-std::vector<std::string> NonEmptyParts(const std::string& path) {
-    std::vector<std::string> parts;
-    for (std::string& part : TextRules::Split(path, "\\"))
-        if (!part.empty())
-            parts.push_back(std::move(part));
-    return parts;
-}
-
 // "\REGISTRY\USER\<user>_Classes": the system's own key of a user's classes.
 bool IsUsersClasses(const std::vector<std::string>& head) {
     return head.size() == 3 && TextRules::EqualsNoCase(head[0], "REGISTRY") &&
@@ -27,6 +19,14 @@ bool IsUsersClasses(const std::vector<std::string>& head) {
 }
 
 } // namespace
+
+std::vector<std::string> PathParts(const std::string& path) {
+    std::vector<std::string> parts;
+    for (std::string& part : TextRules::Split(path, "\\"))
+        if (!part.empty())
+            parts.push_back(std::move(part));
+    return parts;
+}
 
 std::string SystemName(HKEY key) {
     using QueryKey = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
@@ -47,8 +47,8 @@ std::string SystemName(HKEY key) {
 
 std::string RealKeyText(const std::string& rootName, const std::string& subkey,
                         const std::string& systemName) {
-    const std::vector<std::string> real = NonEmptyParts(systemName);
-    const std::vector<std::string> parts = NonEmptyParts(subkey);
+    const std::vector<std::string> real = PathParts(systemName);
+    const std::vector<std::string> parts = PathParts(subkey);
     // Both compared from their ends, where the caller's path and the system's name agree.
     std::vector<std::string> named;
     size_t p = parts.size(), r = real.size();

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <windows.h>
 
 namespace RegistryKeyName {
+
+// The parts of a key path, without empty ones: "\a\\b\" gives "a" and "b".
+std::vector<std::string> PathParts(const std::string& path);
 
 // The full name the system gives an open key ("\REGISTRY\MACHINE\SOFTWARE\Wow6432Node\...");
 // empty when it does not tell.

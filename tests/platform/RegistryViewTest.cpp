@@ -89,6 +89,47 @@ TEST_F(RegistryView, DeletionsTakeThe32BitKeyAndNameItWhereItReallyIs) {
     ASSERT_EQ(deletions[1].Data.Subkeys[0].Values.size(), 1u);
 }
 
+TEST(RegistryViewOfClasses, TheClassesWindowsSharesAreOpenedInTheSharedKey) {
+    const int32_t classesRoot = static_cast<int32_t>(0x80000000u);
+    const int32_t users = static_cast<int32_t>(0x80000003u);
+    // Windows 7 and later: a class is one key in both views, but for those below the five
+    // subkeys kept apart for 32-bit programs, and whatever lives outside the classes.
+    const struct {
+        int32_t root;
+        const char* subkey;
+        REGSAM view;
+    } keys[] = {
+        {classesRoot, "Toolbar.X", k64},
+        {classesRoot, "\\.htm\\OpenWithList\\", k64},
+        {classesRoot, "AppID\\{1}", k64},
+        {classesRoot, "TypeLib\\{1}", k64},
+        {classesRoot, "Toolbar.X\\CLSID", k64},
+        {classesRoot, "CLSID", k32},
+        {classesRoot, "clsid\\{1}\\InprocServer32", k32},
+        {classesRoot, "Interface\\{1}", k32},
+        {classesRoot, "DirectShow", k32},
+        {classesRoot, "Media Type\\x", k32},
+        {classesRoot, "MediaFoundation\\x", k32},
+        {classesRoot, "Wow6432Node\\Toolbar.X", k32},
+        {kLocalMachine, "Software\\Classes\\Toolbar.X", k64},
+        {kLocalMachine, "SOFTWARE\\classes", k64},
+        {kLocalMachine, "Software\\Classes\\CLSID\\{1}", k32},
+        {kLocalMachine, "Software\\ClassesX\\Toolbar.X", k32},
+        {kLocalMachine, "Software\\Toolbar", k32},
+        {kLocalMachine, "Classes\\Toolbar.X", k32},
+        {kCurrentUser, "Software\\Classes\\.exe", k64},
+        {kCurrentUser, "Software\\Classes\\Interface\\{1}", k32},
+        {kCurrentUser, "Software\\Toolbar", k32},
+        {users, "S-1-5-21-1\\Software\\Classes\\Toolbar.X", k64},
+        {users, "S-1-5-21-1_Classes\\Toolbar.X", k64},
+        {users, "S-1-5-21-1_Classes\\CLSID\\{1}", k32},
+        {users, "S-1-5-21-1\\Software\\Toolbar", k32},
+        {static_cast<int32_t>(0x80000005u), "Software\\Classes\\Toolbar.X", k32},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(KeyView(key.root, key.subkey), key.view) << key.root << " " << key.subkey;
+}
+
 TEST(RegistryViewOfClasses, AClassOfThe32BitViewIsNamedUnderItsOwnWow6432Node) {
     const int32_t classesRoot = static_cast<int32_t>(0x80000000u);
     const std::string subkey = "CLSID\\RegistryViewClassTest-" +

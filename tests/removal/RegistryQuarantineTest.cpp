@@ -169,10 +169,17 @@ TEST_F(RegistryQuarantine, ImportingTheBackupsGivesBackExactlyWhatWasDeleted) {
     EXPECT_EQ(Take(), before);
 }
 
+// The text of a ".reg" backup.
+std::string BackupText(const std::string& path) {
+    const std::string bytes = ReadFileBytes(path);
+    return WideToUtf8(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                   bytes.size() / sizeof(wchar_t)));
+}
+
 TEST_F(RegistryQuarantine, AKeyOfThe32BitViewGoesBackWhereItWas) {
-    // On 64-bit Windows the key lives in the view's own "Wow6432Node", where the system's own
-    // (64-bit) registry editor must put it back, leaving the 64-bit view's twin alone. A class
-    // directly under the root is deleted in the view as well as one further down.
+    // On 64-bit Windows a 32-bit program's machine software and class ids live in a view of their
+    // own, below "Wow6432Node", where the system's own (64-bit) registry editor must put the
+    // key back, leaving the 64-bit view's twin alone.
     struct Place {
         TwinMachineKey::Place place;
         int32_t root;
@@ -181,7 +188,7 @@ TEST_F(RegistryQuarantine, AKeyOfThe32BitViewGoesBackWhereItWas) {
     const Place places[] = {
         {TwinMachineKey::Place::Software, kLocalMachine,
          "HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"},
-        {TwinMachineKey::Place::Classes, kClassesRoot, "HKEY_CLASSES_ROOT\\Wow6432Node\\"},
+        {TwinMachineKey::Place::ClassIds, kClassesRoot, "HKEY_CLASSES_ROOT\\Wow6432Node\\CLSID\\"},
     };
     for (const Place& place : places) {
         const TwinMachineKey machine("MachineQuarantineTest", place.place);
@@ -196,6 +203,7 @@ TEST_F(RegistryQuarantine, AKeyOfThe32BitViewGoesBackWhereItWas) {
         const Snapshot before32 = TakeKey(machine.Root(), machine.Sub(), KEY_WOW64_32KEY);
         const Snapshot before64 = TakeKey(machine.Root(), machine.Sub(), KEY_WOW64_64KEY);
         ASSERT_EQ(before32.size(), 2u);
+        ASSERT_NE(before32, before64);
 
         EXPECT_TRUE(DeleteRegistryValue(place.root, machine.Sub(), "Toolbar"));
         EXPECT_TRUE(DeleteRegistryValue(place.root, machine.Sub(), ""));
@@ -204,14 +212,13 @@ TEST_F(RegistryQuarantine, AKeyOfThe32BitViewGoesBackWhereItWas) {
         EXPECT_EQ(TakeKey(machine.Root(), machine.Sub(), KEY_WOW64_64KEY), before64);
         const std::vector<std::string> backups = Backups();
         ASSERT_EQ(backups.size(), 3u);
+        const std::string name = machine.Sub().substr(machine.Sub().rfind('\\') + 1);
         for (const std::string& backup : backups) {
-            const std::string bytes = ReadFileBytes(Stored(backup));
-            const std::string text = WideToUtf8(std::wstring(
-                reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)));
-            const std::string name = machine.Sub().substr(machine.Sub().rfind('\\') + 1);
+            const std::string text = BackupText(Stored(backup));
             EXPECT_NE(text.find("[" + std::string(place.realParent) + name + "]"),
                       std::string::npos)
                 << text;
+            EXPECT_EQ(text.find("64-bit"), std::string::npos) << text;
         }
 
         ImportBackups();
@@ -220,6 +227,36 @@ TEST_F(RegistryQuarantine, AKeyOfThe32BitViewGoesBackWhereItWas) {
         for (const std::string& backup : backups)
             DeleteFileW(Utf8ToWide(Stored(backup)).c_str());
     }
+}
+
+TEST_F(RegistryQuarantine, AClassBothViewsShareGoesBackWhereItWas) {
+    // A class directly under the root is one key for 32-bit and 64-bit programs on Windows 7
+    // and later: the removal takes that key, and its backup names it under HKEY_CLASSES_ROOT
+    // itself. Planted through the 64-bit view: Wine, unlike Windows, gives its 64-bit programs
+    // a copy of the class apart in the 32-bit view ("Wow6432Node\<class>"), and its 32-bit
+    // programs that copy wherever it exists (its registry editor too, which it starts as a
+    // 32-bit program for one), so none is planted.
+    const TwinMachineKey machine("SharedClassQuarantineTest", TwinMachineKey::Place::Classes);
+    ASSERT_TRUE(machine.Put(KEY_WOW64_64KEY, "", "Toolbar", "toolbar"));
+    ASSERT_TRUE(machine.Put(KEY_WOW64_64KEY, "", "Kept", "kept"));
+    ASSERT_TRUE(machine.Put(KEY_WOW64_64KEY, "", "", "default"));
+    ASSERT_TRUE(machine.Put(KEY_WOW64_64KEY, "child", "Deep", "deep"));
+    const Snapshot before = TakeKey(HKEY_CLASSES_ROOT, machine.Sub(), KEY_WOW64_64KEY);
+
+    EXPECT_TRUE(DeleteRegistryValue(kClassesRoot, machine.Sub(), "Toolbar"));
+    EXPECT_TRUE(DeleteRegistryValue(kClassesRoot, machine.Sub(), ""));
+    EXPECT_TRUE(DeleteRegistryKey(kClassesRoot, machine.Sub()));
+    EXPECT_FALSE(machine.Exists(KEY_WOW64_64KEY, ""));
+    const std::vector<std::string> backups = Backups();
+    ASSERT_EQ(backups.size(), 3u);
+    for (const std::string& backup : backups) {
+        const std::string text = BackupText(Stored(backup));
+        EXPECT_NE(text.find("[HKEY_CLASSES_ROOT\\" + machine.Sub() + "]"), std::string::npos)
+            << text;
+    }
+
+    ImportBackups();
+    EXPECT_EQ(TakeKey(HKEY_CLASSES_ROOT, machine.Sub(), KEY_WOW64_64KEY), before);
 }
 
 TEST_F(RegistryQuarantine, EachRemovalIsJournaledOnceAfterItHappened) {

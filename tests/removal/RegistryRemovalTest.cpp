@@ -155,13 +155,15 @@ TEST_F(RegistryRemoval, NoKeyTheSystemDependsOnGoesWhole) {
 }
 
 TEST_F(RegistryRemoval, AKeyDeletionTheSystemRefusesIsListedAsNotRemoved) {
-    // A class directly under the root, deleted in the 32-bit view where the scan found it.
+    // A class directly under the root, one key in both views (planted through the 64-bit
+    // one: Wine's 64-bit programs have a 32-bit copy of it apart), deleted where the scan
+    // found it.
     const TwinMachineKey machine("RefusedClassTest", TwinMachineKey::Place::Classes);
-    ASSERT_TRUE(machine.Put(KEY_WOW64_32KEY, "held", "", "held"));
+    ASSERT_TRUE(machine.Put(KEY_WOW64_64KEY, "held", "", "held"));
     const quarantine_test::DeletionRefusedAt refused(L"held");
     ScanAndRemove("0^" + machine.Sub() + "^^=Refused Class|Adware");
     EXPECT_EQ(FailedList(), std::vector<std::string>{"HKEY_CLASSES_ROOT\\" + machine.Sub()});
-    EXPECT_EQ(machine.Get(KEY_WOW64_32KEY, "held", ""), "held");
+    EXPECT_EQ(machine.Get(KEY_WOW64_64KEY, "held", ""), "held");
 }
 
 } // namespace

@@ -14,12 +14,14 @@ TwinMachineKey::~TwinMachineKey() {
 }
 
 HKEY TwinMachineKey::Root() const {
-    return place_ == Place::Classes ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE;
+    return place_ == Place::Software ? HKEY_LOCAL_MACHINE : HKEY_CLASSES_ROOT;
 }
 
 std::string TwinMachineKey::Sub(const std::string& relative) const {
-    return (place_ == Place::Classes ? "" : "Software\\") + name_ +
-           (relative.empty() ? "" : "\\" + relative);
+    const char* parent = place_ == Place::Software   ? "Software\\"
+                         : place_ == Place::ClassIds ? "CLSID\\"
+                                                     : "";
+    return parent + name_ + (relative.empty() ? "" : "\\" + relative);
 }
 
 bool TwinMachineKey::Put(REGSAM view, const std::string& relative, const std::string& name,

@@ -12,9 +12,10 @@ void DeleteKeyInBothViews(HKEY root, const std::wstring& subkey);
 
 class TwinMachineKey {
   public:
-    // Where the key lives: below HKEY_LOCAL_MACHINE\Software, or directly under
-    // HKEY_CLASSES_ROOT, as a class of its own.
-    enum class Place { Software, Classes };
+    // Where the key lives: below HKEY_LOCAL_MACHINE\Software, directly under
+    // HKEY_CLASSES_ROOT as a class of its own (which Windows shares between the views), or as a
+    // class id below HKEY_CLASSES_ROOT\CLSID (which it keeps apart).
+    enum class Place { Software, Classes, ClassIds };
 
     // "<prefix>-<process id>-<tick count>" at its place.
     explicit TwinMachineKey(const std::string& prefix, Place place = Place::Software);
