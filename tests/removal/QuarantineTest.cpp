@@ -1,6 +1,7 @@
 #include "QuarantineFixture.h"
 
 #include "AnsiText.h"
+#include "DateText.h"
 #include "FromMessageLoop.h"
 #include "modFileRelated.h"
 #include "modGlobals.h"
@@ -49,8 +50,8 @@ std::string FileEntry(const std::string& now, const std::string& stored, const s
 
 TEST_F(Quarantine, TheJournalHoldsTheClocksTimeInTheFixedLayout) {
     EXPECT_EQ(Now(), "8/18/2009 10:30:25 AM");
-    WriteQuarantineFileLog("C:\\Evil\\Grüße.exe", "Grüße (2).exe");
-    WriteQuarantineRegLog("HKEY_CURRENT_USER\\Software\\Evil", "All Values");
+    WriteQuarantineFileLog("C:\\Evil\\Grüße.exe", "Grüße (2).exe", DateText::NowText());
+    WriteQuarantineRegLog("HKEY_CURRENT_USER\\Software\\Evil", "All Values", DateText::NowText());
     EXPECT_EQ(Journal(), "8/18/2009 10:30:25 AM - File: Gr\xFC\xDF"
                          "e (2).exe\r\n"
                          " - Location: C:\\Evil\\Gr\xFC\xDF"
