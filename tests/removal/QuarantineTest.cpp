@@ -311,11 +311,24 @@ TEST_F(Quarantine, AFolderRemovedInPartIsJournaledOnce) {
     EXPECT_EQ(Journal(), FileEntry(Now(), "Partly", folder));
 }
 
-TEST_F(Quarantine, ACopyNeverTakesTheJournalsName) {
-    const std::string impostor = machine.WriteFile("QuarantineLog.txt", "impostor");
-    EXPECT_TRUE(QuarantineAndDeleteFolder(impostor));
-    EXPECT_EQ(ReadFileBytes(Stored("QuarantineLog (2).txt")), "impostor");
-    EXPECT_EQ(Journal(), FileEntry(Now(), "QuarantineLog (2).txt", impostor));
+TEST_F(Quarantine, ACopyNeverTakesANameTheQuarantineKeepsForItself) {
+    // The journal, its pending entry and a staging name, in any case; a later run keeps the
+    // copies made under the names they took instead.
+    const std::pair<const char*, const char*> names[] = {
+        {"QuarantineLog.txt", "QuarantineLog (2).txt"},
+        {"quarantinelog.PENDING", "quarantinelog (2).PENDING"},
+        {"~Partial-12.tmp", "~Partial-12 (2).tmp"},
+    };
+    std::string journal;
+    for (const auto& [name, stored] : names) {
+        const std::string impostor = machine.WriteFile(name, name);
+        EXPECT_TRUE(QuarantineAndDeleteFolder(impostor));
+        journal += FileEntry(Now(), stored, impostor);
+    }
+    BeginRemovalRun();
+    for (const auto& [name, stored] : names)
+        EXPECT_EQ(ReadFileBytes(Stored(stored)), name);
+    EXPECT_EQ(Journal(), journal);
 }
 
 TEST_F(Quarantine, TheGuardKeepsTheProceduresAwayFromProtectedPlaces) {
