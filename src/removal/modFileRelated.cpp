@@ -290,13 +290,7 @@ void BeginRemovalRun() {
     Run().journaled.clear();
     Run().pending.reset();
     Run().open = true;
-    // What a run that died left: the entry of the removal it had in hand, and the copies and
-    // backups it had not finished.
-    const std::string folder = QuarantineFolder();
-    if (DrivePath::HasDriveLetter(folder) && xfileExists::FolderExists(folder)) {
-        SettlePending();
-        QuarantineStaging::RemoveLeftovers(folder);
-    }
+    SettleQuarantine();
 }
 
 void EndRemovalRun() {
@@ -305,6 +299,14 @@ void EndRemovalRun() {
     if (Run().pending)
         SettlePending();
     Run().open = false;
+}
+
+void SettleQuarantine() {
+    const std::string folder = QuarantineFolder();
+    if (!DrivePath::HasDriveLetter(folder) || !xfileExists::FolderExists(folder))
+        return;
+    SettlePending();
+    QuarantineStaging::RemoveLeftovers(folder);
 }
 
 bool MayRemove(const std::string& path) {

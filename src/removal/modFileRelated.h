@@ -17,9 +17,14 @@ std::string QuarantineFolder();
 // True when the folder is there afterwards (made when missing).
 bool CreateQuarantineFolder();
 
-// Starts a removal run: settles what a run that died left (its pending journal entry, and its
-// unfinished copies and backups, which go), and forgets which copy each item got in the run
-// before, so an item is copied once per run however often the passes meet it. Registry deletions
+// Settles what a removal run that died left in the quarantine: the journal entry of the removal
+// it had in hand is written when its item went (and the journal does not hold it yet), and
+// its unfinished copies and backups go. Start-up calls it, and every run starts with it.
+void SettleQuarantine();
+
+// Starts a removal run: settles what a run that died left (SettleQuarantine), and forgets which
+// copy each item got in the run before, so an item is copied once per run however often the
+// passes meet it. Registry deletions
 // are backed up and journaled from here until EndRemovalRun (and always while RemovalFirstPass is
 // set); other registry deletions of the program (its own run-at-start-up value) are not.
 void BeginRemovalRun();
