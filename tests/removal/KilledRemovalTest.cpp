@@ -217,6 +217,36 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
     }
 }
 
+// Killed after the delete of a folder that went only in part, or not at all: the next run
+// journals the first, as part of it is gone, and not the second.
+using KilledFolderRemoval = QuarantineFixture;
+
+TEST_F(KilledFolderRemoval, AfterTheDeleteIsJournaledByTheNextRunWhenAnyOfTheFolderWent) {
+    const std::string partly = machine.MakeFolder("Partly"), held = machine.MakeFolder("Held");
+    // Only an entry deep inside goes.
+    machine.WriteFile("Partly\\inner\\deep.txt", "deep");
+    std::vector<HANDLE> locks;
+    for (const std::string& file : {machine.WriteFile("Partly\\inner\\held.txt", "held"),
+                                    machine.WriteFile("Held\\held.txt", "held")})
+        locks.push_back(CreateFileW(Utf8ToWide(file).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr));
+    RemovalSteps::SetWatcher([](Step step) {
+        if (step == Step::ItemDeleted)
+            throw Killed{};
+    });
+    for (const std::string& folder : {partly, held}) {
+        EXPECT_THROW(modFileRelated::QuarantineAndDeleteFolder(folder), Killed);
+        modFileRelated::BeginRemovalRun();
+    }
+    RemovalSteps::SetWatcher(nullptr);
+    for (HANDLE lock : locks)
+        CloseHandle(lock);
+    EXPECT_EQ(quarantine_test::Tree(partly),
+              (std::vector<std::string>{"inner\\", "inner\\held.txt"}));
+    EXPECT_EQ(Count(Journal(), " - Location: " + partly + "\r\n"), 1u);
+    EXPECT_EQ(Count(Journal(), " - Location: " + held + "\r\n"), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, KilledRemoval, testing::ValuesIn(kKillPoints),
                          [](const testing::TestParamInfo<KillPoint>& info) {
                              return std::string(info.param.name);
