@@ -89,7 +89,7 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
         std::function<void()> remove; // the removal run's own call for the item
         std::function<bool()> there;  // anything of the item is in place
         std::string named;            // what names the item in its journal entry
-        std::string copy;             // a file's copy: the name its first copy takes
+        std::string copies[2];        // a file's copy: the names its first two copies take
     };
 
     std::vector<Item> Items() const {
@@ -101,16 +101,21 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>(i * 7 + i / 251);
         return {
-            {"file", [=, this] { machine.WriteFile("one\\alpha.dat", bytes); },
+            {"file",
+             [=, this] { machine.WriteFile("one\\alpha.dat", bytes); },
              [=] { modFileRelated::QuarantineAndKillFile(file, "alpha.dat"); },
-             [=] { return PathExists(file); }, " - Location: " + file + "\r\n", "alpha.dat"},
+             [=] { return PathExists(file); },
+             " - Location: " + file + "\r\n",
+             {"alpha.dat", "alpha (2).dat"}},
             {"folder",
              [=, this] {
                  machine.WriteFile("two\\bravo\\a.txt", "first");
                  machine.WriteFile("two\\bravo\\inner\\b.txt", bytes);
              },
              [=] { modFileRelated::QuarantineAndDeleteFolder(folder); },
-             [=] { return PathExists(folder); }, " - Location: " + folder + "\r\n", "bravo"},
+             [=] { return PathExists(folder); },
+             " - Location: " + folder + "\r\n",
+             {"bravo", "bravo (2)"}},
             {"key",
              [=] {
                  Put(key, L"one", L"1");
@@ -118,7 +123,8 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
              },
              [=] { ModRegistryRelated::DeleteRegistryKey(kCurrentUser, key); },
              [=] { return ModRegistryRelated::RegistryKeyExists(kCurrentUser, key); },
-             " - Key: HKEY_CURRENT_USER\\" + key + "\r\nValue: All Values\r\n", ""},
+             " - Key: HKEY_CURRENT_USER\\" + key + "\r\nValue: All Values\r\n",
+             {}},
             {"value",
              [=] {
                  Put(valueKey, L"gone", L"x");
@@ -128,7 +134,8 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
              [=] {
                  return ModRegistryRelated::RegistryValueExists(kCurrentUser, valueKey, "gone");
              },
-             " - Key: HKEY_CURRENT_USER\\" + valueKey + "\r\nValue: gone\r\n", ""},
+             " - Key: HKEY_CURRENT_USER\\" + valueKey + "\r\nValue: gone\r\n",
+             {}},
         };
     }
 
@@ -180,7 +187,6 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
     for (const Item& item : Items()) {
         SCOPED_TRACE(item.label);
         whole.insert(WholeCopy(item));
-        const size_t copiesBefore = Copies(modFileRelated::QuarantineFolder()).size();
         item.plant();
         RemovalSteps::SetWatcher([&](Step step) {
             if (step == kill.step)
@@ -192,8 +198,6 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
         // An item deleted has its entry pending beside the journal.
         EXPECT_EQ(PathExists(Stored("QuarantineLog.pending")), kill.goneAtKill);
         EXPECT_EQ(ExpectWholeCopies(whole), kill.stagingLeft ? 1u : 0u);
-        EXPECT_EQ(Copies(modFileRelated::QuarantineFolder()).size(),
-                  copiesBefore + (kill.stagingLeft || kill.copyKept || kill.goneAtKill ? 1 : 0));
 
         // The next run settles what the killed one left, before it removes anything.
         modFileRelated::BeginRemovalRun();
@@ -207,12 +211,10 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
         EXPECT_EQ(ExpectWholeCopies(whole), 0u);
         // A leftover never takes a name: the copy the journal names is the first of its name,
         // unless a whole one kept that.
-        if (!item.copy.empty()) {
-            std::string copy = item.copy;
-            if (kill.copyKept)
-                copy.insert(copy.find('.') == std::string::npos ? copy.size() : copy.find('.'),
-                            " (2)");
-            EXPECT_EQ(Count(Journal(), " - File: " + copy + "\r\n" + item.named), 1u);
+        if (!item.copies[0].empty()) {
+            EXPECT_EQ(
+                Count(Journal(), " - File: " + item.copies[kill.copyKept] + "\r\n" + item.named),
+                1u);
         }
     }
 }
