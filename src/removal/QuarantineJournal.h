@@ -21,9 +21,9 @@ bool Append(const std::string& folder, const std::string& entry);
 // True when the journal in the folder ends with the entry.
 bool EndsWith(const std::string& folder, const std::string& entry);
 
-// The one removal in hand, recorded beside the journal before its item is deleted and taken
-// away once the journal holds its entry, so that a run that died in between leaves the next
-// one what to settle. `What` says what went and how to ask whether it did: "File" (`Where` is
+// The one removal in hand, recorded in a folder (the data folder) before its item is deleted
+// and taken away once the journal holds its entry, so that a run that died in between leaves the
+// next one what to settle. `What` says what went and how to ask whether it did: "File" (`Where` is
 // the item's path, `Value` the name of its copy), "Key" (`Where` the key text, `Value` "All
 // Values") or "Value" (`Where` the key text, `Value` the value name); `When` dates the entry.
 inline constexpr char kPendingFileName[] = "QuarantineLog.pending";

@@ -60,8 +60,7 @@ std::string Claim(const std::string& folder, bool asFolder) {
 } // namespace
 
 bool Reserved(const std::string& name) {
-    return TextRules::EqualsNoCase(name, QuarantineJournal::kFileName) ||
-           TextRules::EqualsNoCase(name, QuarantineJournal::kPendingFileName) || StagingName(name);
+    return TextRules::EqualsNoCase(name, QuarantineJournal::kFileName) || StagingName(name);
 }
 
 std::string Store(const std::string& folder, bool asFolder,

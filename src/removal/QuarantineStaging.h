@@ -9,8 +9,8 @@
 
 namespace QuarantineStaging {
 
-// True for the names the quarantine keeps for itself, in any case: the journal, its pending
-// entry, and staging names ("~partial-" digits ".tmp"). No copy or backup is given one.
+// True for the names the quarantine keeps for itself, in any case: the journal and staging
+// names ("~partial-" digits ".tmp"). No copy or backup is given one.
 bool Reserved(const std::string& name);
 
 // Puts a new entry into `folder`: `fill` writes it at the staging path it is given, where an

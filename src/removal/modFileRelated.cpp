@@ -163,8 +163,15 @@ bool RemovalHappened(const Pending& removal) {
     return !RegistryItemThere(removal);
 }
 
+// The pending record lives in the data folder, beside the quarantine folder: that one may hold
+// thousands of entries, and the system looks through all of them for a name being made or
+// removed there, as the record is for every item.
+std::string PendingFolder() {
+    return modGlobals::DataFolder;
+}
+
 void DropPending() {
-    QuarantineJournal::ClearPending(QuarantineFolder());
+    QuarantineJournal::ClearPending(PendingFolder());
     Run().pending.reset();
 }
 
@@ -188,7 +195,7 @@ bool JournalRemoval(const Pending& removal) {
 void SettlePending() {
     const std::string folder = QuarantineFolder();
     Pending removal;
-    if (QuarantineJournal::ReadPending(folder, removal) && RemovalHappened(removal) &&
+    if (QuarantineJournal::ReadPending(PendingFolder(), removal) && RemovalHappened(removal) &&
         !QuarantineJournal::EndsWith(folder, QuarantineJournal::Entry(removal)) &&
         !JournalRemoval(removal))
         return;
@@ -200,7 +207,7 @@ void SettlePending() {
 void RecordPending(const Pending& removal) {
     if (Run().pending)
         SettlePending();
-    if (QuarantineJournal::WritePending(QuarantineFolder(), removal))
+    if (QuarantineJournal::WritePending(PendingFolder(), removal))
         Run().pending = removal;
 }
 

@@ -52,15 +52,13 @@ std::string Contents(const std::string& path) {
     return contents;
 }
 
-// The copies and backups in the quarantine folder: its top entries but the journal and its
-// pending entry.
+// The copies and backups in the quarantine folder: its top entries but the journal.
 std::vector<std::string> Copies(const std::string& quarantine) {
     std::vector<std::string> copies;
     for (std::string entry : quarantine_test::Tree(quarantine)) {
         if (entry.back() == '\\')
             entry.pop_back();
-        if (entry.find('\\') == std::string::npos && entry != "QuarantineLog.txt" &&
-            entry != "QuarantineLog.pending")
+        if (entry.find('\\') == std::string::npos && entry != "QuarantineLog.txt")
             copies.push_back(entry);
     }
     return copies;
@@ -196,13 +194,13 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
         RemovalSteps::SetWatcher(nullptr);
         EXPECT_EQ(item.there(), !kill.goneAtKill);
         // An item deleted has its entry pending beside the journal.
-        EXPECT_EQ(PathExists(Stored("QuarantineLog.pending")), kill.goneAtKill);
+        EXPECT_EQ(PathExists(data / "QuarantineLog.pending"), kill.goneAtKill);
         EXPECT_EQ(ExpectWholeCopies(whole), kill.stagingLeft ? 1u : 0u);
 
         // The next run settles what the killed one left, before it removes anything.
         modFileRelated::BeginRemovalRun();
         EXPECT_EQ(ExpectWholeCopies(whole), 0u);
-        EXPECT_FALSE(PathExists(Stored("QuarantineLog.pending")));
+        EXPECT_FALSE(PathExists(data / "QuarantineLog.pending"));
         EXPECT_EQ(Count(Journal(), item.named), item.there() ? 0u : 1u);
 
         item.remove();

@@ -312,11 +312,10 @@ TEST_F(Quarantine, AFolderRemovedInPartIsJournaledOnce) {
 }
 
 TEST_F(Quarantine, ACopyNeverTakesANameTheQuarantineKeepsForItself) {
-    // The journal, its pending entry and a staging name, in any case; a later run keeps the
-    // copies made under the names they took instead.
+    // The journal and a staging name, in any case; a later run keeps the copies made under the
+    // names they took instead.
     const std::pair<const char*, const char*> names[] = {
         {"QuarantineLog.txt", "QuarantineLog (2).txt"},
-        {"quarantinelog.PENDING", "quarantinelog (2).PENDING"},
         {"~Partial-12.tmp", "~Partial-12 (2).tmp"},
     };
     std::string journal;
