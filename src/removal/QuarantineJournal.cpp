@@ -112,6 +112,13 @@ bool ReadPending(const std::string& folder, Pending& pending) {
 }
 
 void ClearPending(const std::string& folder) {
+    HANDLE file = CreateFileW(Utf8ToWide(PendingPath(folder)).c_str(), GENERIC_WRITE, 0, nullptr,
+                              TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+}
+
+void RemovePending(const std::string& folder) {
     DeleteFileW(Utf8ToWide(PendingPath(folder)).c_str());
 }
 

@@ -41,6 +41,9 @@ bool WritePending(const std::string& folder, const Pending& pending);
 // False when there is none, or only part of one (the run died while writing it, so before its
 // item was touched).
 bool ReadPending(const std::string& folder, Pending& pending);
+// Empties the record's file; an empty one holds no record.
 void ClearPending(const std::string& folder);
+// Removes the record's file.
+void RemovePending(const std::string& folder);
 
 } // namespace QuarantineJournal

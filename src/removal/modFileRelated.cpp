@@ -165,7 +165,8 @@ bool RemovalHappened(const Pending& removal) {
 
 // The pending record lives in the data folder, beside the quarantine folder: that one may hold
 // thousands of entries, and the system looks through all of them for a name being made or
-// removed there, as the record is for every item.
+// removed there. Within a run the record's file is written over and emptied for every item,
+// which costs less than making and removing it.
 std::string PendingFolder() {
     return modGlobals::DataFolder;
 }
@@ -191,15 +192,16 @@ bool JournalRemoval(const Pending& removal) {
 
 // Settles a pending record a run left (one that died, or a deletion that failed after its
 // backup): its entry is journaled when the removal happened and the journal does not end with
-// it yet, and the record goes once that is settled.
-void SettlePending() {
+// it yet, and the record goes once that is settled. True when nothing is left pending.
+bool SettlePending() {
     const std::string folder = QuarantineFolder();
     Pending removal;
     if (QuarantineJournal::ReadPending(PendingFolder(), removal) && RemovalHappened(removal) &&
         !QuarantineJournal::EndsWith(folder, QuarantineJournal::Entry(removal)) &&
         !JournalRemoval(removal))
-        return;
+        return false;
     DropPending();
+    return true;
 }
 
 // Records the removal in hand beside the journal before its item is touched, after settling
@@ -302,9 +304,10 @@ void BeginRemovalRun() {
 
 void EndRemovalRun() {
     RemovalGuard::KeepFolderNames(false);
-    // A registry deletion that failed after its backup leaves its record to the end.
-    if (Run().pending)
-        SettlePending();
+    // A registry deletion that failed after its backup leaves its record to the end. The
+    // record's file stays for the run, emptied after each item, and goes with it.
+    if (DrivePath::HasDriveLetter(PendingFolder()) && (!Run().pending || SettlePending()))
+        QuarantineJournal::RemovePending(PendingFolder());
     Run().open = false;
 }
 
@@ -312,7 +315,8 @@ void SettleQuarantine() {
     const std::string folder = QuarantineFolder();
     if (!DrivePath::HasDriveLetter(folder) || !xfileExists::FolderExists(folder))
         return;
-    SettlePending();
+    if (SettlePending())
+        QuarantineJournal::RemovePending(PendingFolder());
     QuarantineStaging::RemoveLeftovers(folder);
 }
 

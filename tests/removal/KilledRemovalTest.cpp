@@ -194,7 +194,8 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
         RemovalSteps::SetWatcher(nullptr);
         EXPECT_EQ(item.there(), !kill.goneAtKill);
         // An item deleted has its entry pending beside the journal.
-        EXPECT_EQ(PathExists(data / "QuarantineLog.pending"), kill.goneAtKill);
+        const std::string pending = ReadFileBytes(data / "QuarantineLog.pending");
+        EXPECT_EQ(pending != "<missing>" && !pending.empty(), kill.goneAtKill);
         EXPECT_EQ(ExpectWholeCopies(whole), kill.stagingLeft ? 1u : 0u);
 
         // The next run settles what the killed one left, before it removes anything.
