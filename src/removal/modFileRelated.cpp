@@ -7,6 +7,7 @@
 #include "FolderCopy.h"
 #include "ModRegistryRelated.h"
 #include "NumberedName.h"
+#include "PendingRemoval.h"
 #include "ProcessControl.h"
 #include "QuarantineJournal.h"
 #include "QuarantineStaging.h"
@@ -40,8 +41,9 @@ struct RunMemory {
     std::map<std::string, std::string> copies;
     // The copies whose removal the journal holds, by their names in lower case.
     std::set<std::string> journaled;
-    // The entry recorded beside the journal for the removal in hand, when there is one.
-    std::optional<QuarantineJournal::Pending> pending;
+    // The removal in hand, while its record is in `record`.
+    std::optional<PendingRemoval::Removal> pending;
+    PendingRemoval::RecordFile record;
 };
 
 RunMemory& Run() {
@@ -128,11 +130,11 @@ bool EnsureCopy(const GuardedItem& item, std::string& storedName) {
     return true;
 }
 
-using QuarantineJournal::Pending;
+using PendingRemoval::Removal;
 
 // True when the registry still holds what a pending entry names. Asked for reading only: a key
 // the user may not change is still there.
-bool RegistryItemThere(const Pending& removal) {
+bool RegistryItemThere(const Removal& removal) {
     for (int index = 0; index <= 5; ++index) {
         const int32_t root = ModRegistryRelated::GetRootKey(std::to_string(index));
         const std::string prefix = ModRegistryRelated::RootKeyName + "\\";
@@ -157,29 +159,28 @@ bool RegistryItemThere(const Pending& removal) {
 
 // True when anything of what a pending entry names went: a file or registry item that is not
 // there, or a folder without part of what its copy holds.
-bool RemovalHappened(const Pending& removal) {
-    if (removal.What == QuarantineJournal::kPendingFile)
+bool RemovalHappened(const Removal& removal) {
+    if (removal.What == PendingRemoval::kFile)
         return FolderCopy::LostPartOf(removal.Where, QuarantineFolder() + "\\" + removal.Value);
     return !RegistryItemThere(removal);
 }
 
 // The pending record lives in the data folder, beside the quarantine folder: that one may hold
 // thousands of entries, and the system looks through all of them for a name being made or
-// removed there. Within a run the record's file is written over and emptied for every item,
-// which costs less than making and removing it.
+// removed there.
 std::string PendingFolder() {
     return modGlobals::DataFolder;
 }
 
 void DropPending() {
-    QuarantineJournal::ClearPending(PendingFolder());
+    Run().record.Clear();
     Run().pending.reset();
 }
 
 // Writes the entry of a removal that happened, and takes away its pending record, which the
 // journal now holds. False when the journal could not take it: the record stays, to be settled.
-bool JournalRemoval(const Pending& removal) {
-    const bool written = removal.What == QuarantineJournal::kPendingFile
+bool JournalRemoval(const Removal& removal) {
+    const bool written = removal.What == PendingRemoval::kFile
                              ? WriteQuarantineFileLog(removal.Where, removal.Value, removal.When)
                              : WriteQuarantineRegLog(removal.Where, removal.Value, removal.When);
     if (!written)
@@ -190,26 +191,29 @@ bool JournalRemoval(const Pending& removal) {
     return true;
 }
 
-// Settles a pending record a run left (one that died, or a deletion that failed after its
-// backup): its entry is journaled when the removal happened and the journal does not end with
-// it yet, and the record goes once that is settled. True when nothing is left pending.
+// Settles the pending record: the run's own (a deletion that failed after its backup), or the
+// one a run that died left. Its entry is journaled when the removal happened and the journal
+// does not end with it yet, and the record goes once that is settled. True when nothing is left
+// pending.
 bool SettlePending() {
-    const std::string folder = QuarantineFolder();
-    Pending removal;
-    if (QuarantineJournal::ReadPending(PendingFolder(), removal) && RemovalHappened(removal) &&
-        !QuarantineJournal::EndsWith(folder, QuarantineJournal::Entry(removal)) &&
+    Removal removal;
+    if (Run().pending)
+        removal = *Run().pending;
+    else if (!PendingRemoval::Read(PendingFolder(), removal))
+        return true;
+    if (RemovalHappened(removal) &&
+        !QuarantineJournal::EndsWith(QuarantineFolder(), PendingRemoval::Entry(removal)) &&
         !JournalRemoval(removal))
         return false;
     DropPending();
     return true;
 }
 
-// Records the removal in hand beside the journal before its item is touched, after settling
-// the one before it.
-void RecordPending(const Pending& removal) {
+// Records the removal in hand before its item is touched, after settling the one before it.
+void RecordPending(const Removal& removal) {
     if (Run().pending)
         SettlePending();
-    if (QuarantineJournal::WritePending(PendingFolder(), removal))
+    if (Run().record.Write(PendingFolder(), removal))
         Run().pending = removal;
 }
 
@@ -221,7 +225,7 @@ bool RemoveJournaled(const std::string& path, const std::string& storedName,
                      const std::function<bool(bool& removedAny)>& remove) {
     const std::string copyKey = TextRules::ToLower(storedName);
     const bool journaled = Run().journaled.count(copyKey) != 0;
-    const Pending removal{QuarantineJournal::kPendingFile, path, storedName, DateText::NowText()};
+    const Removal removal{PendingRemoval::kFile, path, storedName, DateText::NowText()};
     if (!journaled)
         RecordPending(removal);
     bool removedAny = false;
@@ -294,6 +298,7 @@ bool CreateQuarantineFolder() {
 }
 
 void BeginRemovalRun() {
+    Run().record.Close();
     RemovalGuard::KeepFolderNames(true);
     Run().copies.clear();
     Run().journaled.clear();
@@ -304,10 +309,10 @@ void BeginRemovalRun() {
 
 void EndRemovalRun() {
     RemovalGuard::KeepFolderNames(false);
-    // A registry deletion that failed after its backup leaves its record to the end. The
-    // record's file stays for the run, emptied after each item, and goes with it.
-    if (DrivePath::HasDriveLetter(PendingFolder()) && (!Run().pending || SettlePending()))
-        QuarantineJournal::RemovePending(PendingFolder());
+    // A registry deletion that failed after its backup leaves its record to the end.
+    if (Run().pending)
+        SettlePending();
+    Run().record.Close();
     Run().open = false;
 }
 
@@ -316,7 +321,7 @@ void SettleQuarantine() {
     if (!DrivePath::HasDriveLetter(folder) || !xfileExists::FolderExists(folder))
         return;
     if (SettlePending())
-        QuarantineJournal::RemovePending(PendingFolder());
+        PendingRemoval::Remove(PendingFolder());
     QuarantineStaging::RemoveLeftovers(folder);
 }
 
@@ -436,10 +441,10 @@ void ConnectRegistryJournal() {
         if (!JournalingRegistry())
             return;
         RemovalSteps::Reached(RemovalSteps::Step::ItemDeleted);
-        const std::optional<Pending>& pending = Run().pending;
+        const std::optional<Removal>& pending = Run().pending;
         JournalRemoval(pending && pending->Where == deletion.Key && pending->Value == deletion.Value
                            ? *pending
-                           : Pending{ValueDeletion(deletion) ? kValueRemoval : kKeyRemoval,
+                           : Removal{ValueDeletion(deletion) ? kValueRemoval : kKeyRemoval,
                                      deletion.Key, deletion.Value, DateText::NowText()});
     });
 }

@@ -68,7 +68,7 @@ bool WriteQuarantineRegLog(const std::string& key, const std::string& value,
 //
 // Whenever the process dies, every item gone has its journal entry, and none is written for an
 // item still there: the entry of the removal in hand is recorded in the data folder
-// (QuarantineJournal::Pending) before its item is touched, and goes once the journal holds it.
+// (PendingRemoval) before its item is touched, and goes once the journal holds it.
 // A run that finds such a record (BeginRemovalRun) journals it when the item went and the
 // journal does not end with it yet, and drops it otherwise.
 void ConnectRegistryJournal();
