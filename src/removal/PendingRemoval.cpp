@@ -41,6 +41,8 @@ bool RecordFile::Write(const std::string& folder, const Removal& removal) {
     }
     // Emptied first, so a write cut short leaves no end mark.
     Clear();
+    if (holds_)
+        return false;
     holds_ = true;
     const std::string text = removal.What + "\r\n" + removal.Where + "\r\n" + removal.Value +
                              "\r\n" + removal.When + "\r\n" + kEnd;
