@@ -20,4 +20,5 @@ std::string RegistryEntry(const std::string& dateTime, const std::string& key,
 bool Append(const std::string& folder, const std::string& entry);
 // True when the journal in the folder ends with the entry.
 bool EndsWith(const std::string& folder, const std::string& entry);
+
 } // namespace QuarantineJournal

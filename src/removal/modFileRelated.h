@@ -24,9 +24,9 @@ void SettleQuarantine();
 
 // Starts a removal run: settles what a run that died left (SettleQuarantine), and forgets which
 // copy each item got in the run before, so an item is copied once per run however often the
-// passes meet it. Registry deletions
-// are backed up and journaled from here until EndRemovalRun (and always while RemovalFirstPass is
-// set); other registry deletions of the program (its own run-at-start-up value) are not.
+// passes meet it. Registry deletions are backed up and journaled from here until EndRemovalRun
+// (and always while RemovalFirstPass is set); other registry deletions of the program (its own
+// run-at-start-up value) are not.
 void BeginRemovalRun();
 void EndRemovalRun();
 
