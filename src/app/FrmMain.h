@@ -37,6 +37,7 @@ struct MainWindowLinks {
     std::function<void()> UpdateButtonMouseUp;
     std::function<void()> ClearDeleteFailedList;  // frmDelete hidden, its lstProblem emptied
     std::function<void()> LoadDeleteFailedWindow; // loaded and hidden at start-up
+    std::function<void()> SettleQuarantine;       // what a removal that died left, at start-up
     std::function<void()> SelectAllResults;       // cmdSelectAll_Click
     std::function<void()> RunRemoval;             // Command4_Click
     std::function<void()> MakeReport;

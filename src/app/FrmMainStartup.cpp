@@ -94,6 +94,7 @@ void FrmMain::Form_Load() {
     modGenDec::EnableShieldTimers(*this, true);
     tmrScroll.Enabled = false;
     RunLink(Links.LoadDeleteFailedWindow);
+    RunLink(Links.SettleQuarantine);
 
     Label22.Caption = Lang.getMessages("MSG_CAPTION2");
     // Stored as shown only once the help has really opened, so a start without it asks again.

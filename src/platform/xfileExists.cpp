@@ -46,22 +46,35 @@ std::string GetFileExtension(const std::string& path) {
     return {};
 }
 
-bool ReplaceFileContent(const std::string& path, std::string_view content) {
-    const std::wstring target = Utf8ToWide(path);
-    const std::wstring fresh = target + L".new";
-    HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+bool WriteFlushed(const std::string& path, std::string_view content) {
+    const std::wstring widePath = Utf8ToWide(path);
+    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    const bool whole =
-        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-        written == content.size() && FlushFileBuffers(file);
+    const bool ok =
+        (content.empty() ||
+         (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+          written == content.size())) &&
+        FlushFileBuffers(file);
     CloseHandle(file);
-    if (whole && MoveFileExW(fresh.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!ok)
+        DeleteFileW(widePath.c_str());
+    return ok;
+}
+
+bool NameInOneStep(const std::string& from, const std::string& to, Naming naming) {
+    const DWORD replace = naming == Naming::ReplaceOld ? MOVEFILE_REPLACE_EXISTING : 0;
+    return MoveFileExW(Utf8ToWide(from).c_str(), Utf8ToWide(to).c_str(),
+                       replace | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
+bool ReplaceFileContent(const std::string& path, std::string_view content) {
+    const std::string fresh = path + ".new";
+    if (WriteFlushed(fresh, content) && NameInOneStep(fresh, path, Naming::ReplaceOld))
         return true;
-    DeleteFileW(fresh.c_str());
+    DeleteFileW(Utf8ToWide(fresh).c_str());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "FolderCopy.h"
 
 #include "AnsiText.h"
+#include "TextRules.h"
 
 #include <windows.h>
 #include <winioctl.h>
@@ -103,13 +104,14 @@ std::wstring LinkTarget(const std::string& link) {
     return target;
 }
 
-// Writes the record of a link at `target`.
-bool RecordLink(const std::string& link, const std::string& target) {
+// Writes the record of a link at `target`; `creation` says whether a file already there is
+// written over.
+bool RecordLink(const std::string& link, const std::string& target, DWORD creation) {
     const std::wstring pointsTo = LinkTarget(link);
     const std::string text =
         "Link to: " +
         (pointsTo.empty() ? std::string("(unknown)") : Utf8ToAnsi(WideToUtf8(pointsTo))) + "\r\n";
-    HANDLE file = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE file = CreateFileW(Utf8ToWide(target).c_str(), GENERIC_WRITE, 0, nullptr, creation,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
@@ -181,17 +183,20 @@ std::string CopyName(const std::string& folder, const Entry& entry) {
                                                                 : entry.name;
 }
 
-bool CopyEntry(const std::string& source, DWORD attributes, const std::string& target) {
+// `made`: the target is there already, empty, made for this copy. Inside a folder's copy every
+// entry is new, so two that would take one name fail the copy instead of one replacing the
+// other.
+bool CopyEntry(const std::string& source, DWORD attributes, const std::string& target, bool made) {
     if (IsLink(source, attributes))
-        return RecordLink(source, target);
+        return RecordLink(source, target, made ? CREATE_ALWAYS : CREATE_NEW);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return CopyFileW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(), TRUE) &&
+        return CopyFileW(Utf8ToWide(source).c_str(), Utf8ToWide(target).c_str(), !made) &&
                SameSize(source, target);
-    if (!CreateDirectoryW(Utf8ToWide(target).c_str(), nullptr))
+    if (!made && !CreateDirectoryW(Utf8ToWide(target).c_str(), nullptr))
         return false;
     for (const Entry& entry : ListFolder(source))
         if (!CopyEntry(source + "\\" + entry.name, entry.attributes,
-                       target + "\\" + CopyName(source, entry)))
+                       target + "\\" + CopyName(source, entry), false))
             return false;
     return true;
 }
@@ -259,9 +264,8 @@ bool IsLink(const std::string& path, unsigned long attributes) {
 
 bool CopyItem(const std::string& source, const std::string& target) {
     const DWORD attributes = Attributes(source);
-    if (attributes == INVALID_FILE_ATTRIBUTES || Attributes(target) != INVALID_FILE_ATTRIBUTES)
-        return false;
-    if (CopyEntry(source, attributes, target) && EntryHeld(source, attributes, target, Check::Size))
+    if (attributes != INVALID_FILE_ATTRIBUTES && CopyEntry(source, attributes, target, true) &&
+        EntryHeld(source, attributes, target, Check::Size))
         return true;
     RemoveTree(target);
     return false;
@@ -271,6 +275,28 @@ bool CopyHolds(const std::string& source, const std::string& copy) {
     const DWORD attributes = Attributes(source);
     return attributes != INVALID_FILE_ATTRIBUTES &&
            EntryHeld(source, attributes, copy, Check::Content);
+}
+
+bool LostPartOf(const std::string& source, const std::string& copy) {
+    const DWORD attributes = Attributes(source);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (IsLink(source, attributes) || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    const std::string_view ending = kLinkRecordEnding;
+    for (const Entry& entry : ListFolder(copy)) {
+        std::string name = entry.name;
+        // A link's record is named after the link, with an ending of its own.
+        if (Attributes(source + "\\" + name) == INVALID_FILE_ATTRIBUTES &&
+            !(entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() > ending.size() &&
+            TextRules::EqualsNoCase(name.substr(name.size() - ending.size()), ending))
+            name.resize(name.size() - ending.size());
+        if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY)
+                ? LostPartOf(source + "\\" + name, copy + "\\" + entry.name)
+                : Attributes(source + "\\" + name) == INVALID_FILE_ATTRIBUTES)
+            return true;
+    }
+    return false;
 }
 
 bool RemoveFile(const std::string& path) {

@@ -27,14 +27,18 @@ unsigned long Attributes(const std::string& path);
 // cannot be read, which is never entered.
 bool IsLink(const std::string& path, unsigned long attributes);
 
-// Copies a file, a folder with everything in it, or a link (as its record) to a target that
-// does not exist yet; links inside a folder become records named after them. True only when
-// every entry was copied and verified (files of the source's size); a failed copy leaves
-// nothing behind.
+// Copies a file, a folder with everything in it, or a link (as its record) into `target`, an
+// empty folder made for a folder and an empty file made for anything else; links inside a
+// folder become records named after them. True only when every entry was copied and verified
+// (files of the source's size); a failed copy removes the target.
 bool CopyItem(const std::string& source, const std::string& target);
 // True when an earlier copy still holds everything of the source (files of the same bytes,
 // records of links), so what is left to remove has its copy.
 bool CopyHolds(const std::string& source, const std::string& copy);
+
+// True when something the copy holds is no longer in the source: the source is gone, or a
+// folder lacks an entry its copy has (an entry is asked by name only).
+bool LostPartOf(const std::string& source, const std::string& copy);
 
 // Deletes one file, read-only or not; a file that stays keeps its attributes. True when gone.
 bool RemoveFile(const std::string& path);

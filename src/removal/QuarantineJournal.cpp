@@ -30,4 +30,24 @@ bool Append(const std::string& folder, const std::string& entry) {
     return CloseHandle(file) && complete;
 }
 
+bool EndsWith(const std::string& folder, const std::string& entry) {
+    const std::string bytes = Utf8ToAnsi(entry);
+    HANDLE file = CreateFileW(Utf8ToWide(folder + "\\" + kFileName).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size{}, start{};
+    std::string last(bytes.size(), '\0');
+    DWORD read = 0;
+    start.QuadPart = -static_cast<LONGLONG>(bytes.size());
+    const bool ends =
+        GetFileSizeEx(file, &size) && size.QuadPart >= -start.QuadPart &&
+        SetFilePointerEx(file, start, nullptr, FILE_END) &&
+        ReadFile(file, last.data(), static_cast<DWORD>(last.size()), &read, nullptr) &&
+        read == last.size() && last == bytes;
+    CloseHandle(file);
+    return ends;
+}
+
 } // namespace QuarantineJournal

@@ -18,5 +18,7 @@ std::string RegistryEntry(const std::string& dateTime, const std::string& key,
 // Appends an entry (UTF-8, written as ANSI) to the journal in the folder, creating the file
 // when it is not there yet. False when it could not be written whole.
 bool Append(const std::string& folder, const std::string& entry);
+// True when the journal in the folder ends with the entry.
+bool EndsWith(const std::string& folder, const std::string& entry);
 
 } // namespace QuarantineJournal

@@ -2,7 +2,9 @@
 
 #include "AnsiText.h"
 #include "NumberedName.h"
+#include "QuarantineStaging.h"
 #include "TextRules.h"
+#include "xfileExists.h"
 
 #include <windows.h>
 
@@ -123,27 +125,6 @@ std::string LastCharacters(const std::string& text, size_t count) {
     return text.substr(start);
 }
 
-bool WriteNewFile(const std::string& path, const std::wstring& content, bool& nameTaken) {
-    const std::wstring wide = Utf8ToWide(path);
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        nameTaken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-        return false;
-    }
-    nameTaken = false;
-    const DWORD size = static_cast<DWORD>(content.size() * sizeof(wchar_t));
-    DWORD written = 0;
-    const bool complete =
-        WriteFile(file, content.data(), size, &written, nullptr) && written == size;
-    const bool closed = CloseHandle(file) != FALSE;
-    if (complete && closed)
-        return true;
-    DeleteFileW(wide.c_str());
-    return false;
-}
-
 } // namespace
 
 bool RegFileText(const RegistryKeyTree& tree, std::string& text) {
@@ -168,16 +149,16 @@ bool WriteBackup(const std::string& folder, const ModRegistryRelated::RegistryDe
     if (!RegFileText(deletion.Data, text))
         return false;
     const std::wstring content = L"\xFEFF" + Utf8ToWide(text);
+    const std::string_view bytes(reinterpret_cast<const char*>(content.data()),
+                                 content.size() * sizeof(wchar_t));
     const std::string name = BackupName(deletion.Key, deletion.Value) + ".reg";
-    for (int number = 1; number < kMaxNameNumber; ++number) {
-        const std::string path = folder + "\\" + NumberedName(name, number, true);
-        bool nameTaken = false;
-        if (WriteNewFile(path, content, nameTaken))
-            return true;
-        if (!nameTaken)
-            return false;
-    }
-    return false;
+    return !QuarantineStaging::Store(
+                folder, false,
+                [&](const std::string& staging) {
+                    return xfileExists::WriteFlushed(staging, bytes);
+                },
+                [&](int number) { return NumberedName(name, number, true); })
+                .empty();
 }
 
 } // namespace RegBackup

@@ -20,10 +20,11 @@ bool RegFileText(const ModRegistryRelated::RegistryKeyTree& tree, std::string& t
 std::string BackupName(const std::string& key, const std::string& value);
 
 // Writes the deletion's backup as a new file in the folder: "<name>.reg", or "<name> (2).reg"
-// and so on when that name is taken; an existing file is never touched. The file is UTF-16
-// with a byte-order mark, as the registry editor writes this format itself: in an ANSI file
-// it reads the hex forms of strings as ANSI text, which would not give back the data. True
-// when the whole backup is on disk.
+// and so on when that name is taken; an existing file is never touched. The backup is written
+// and flushed under a staging name and takes its name only when whole (QuarantineStaging). The
+// file is UTF-16 with a byte-order mark, as the registry editor writes this format itself: in
+// an ANSI file it reads the hex forms of strings as ANSI text, which would not give back the
+// data. True when the whole backup is on disk.
 bool WriteBackup(const std::string& folder, const ModRegistryRelated::RegistryDeletion& deletion);
 
 } // namespace RegBackup

@@ -59,6 +59,7 @@ void ResultsPanel::Connect() {
         deleteFailed_.Hide();
     };
     form_.Links.QuarantineMenuItem = [this](int index) { mnuQuarItem_Click(index); };
+    form_.Links.SettleQuarantine = modFileRelated::SettleQuarantine;
     modFileRelated::ConnectRegistryJournal();
 }
 

@@ -7,10 +7,13 @@
 #include "FolderCopy.h"
 #include "ModRegistryRelated.h"
 #include "NumberedName.h"
+#include "PendingRemoval.h"
 #include "ProcessControl.h"
 #include "QuarantineJournal.h"
+#include "QuarantineStaging.h"
 #include "RegBackup.h"
 #include "RemovalGuard.h"
+#include "RemovalSteps.h"
 #include "TextRules.h"
 #include "modGlobals.h"
 #include "modRegsvr32.h"
@@ -18,7 +21,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -36,11 +41,25 @@ struct RunMemory {
     std::map<std::string, std::string> copies;
     // The copies whose removal the journal holds, by their names in lower case.
     std::set<std::string> journaled;
+    // The removal in hand, while its record is in `record`.
+    std::optional<PendingRemoval::Removal> pending;
+    PendingRemoval::RecordFile record;
 };
 
 RunMemory& Run() {
     static RunMemory run;
     return run;
+}
+
+constexpr char kKeyRemoval[] = "Key";
+constexpr char kValueRemoval[] = "Value";
+
+// A value deletion captures its key with just that value. A key holding nothing but one value
+// of the name its deletion reports ("All Values") is taken for one too, which asks the same:
+// whether that value is still there.
+bool ValueDeletion(const ModRegistryRelated::RegistryDeletion& deletion) {
+    const ModRegistryRelated::RegistryKeyTree& data = deletion.Data;
+    return data.Subkeys.empty() && data.Values.size() == 1 && data.Values[0].Name == deletion.Value;
 }
 
 bool JournalingRegistry() {
@@ -83,7 +102,7 @@ bool Listed(const std::string& path, const std::string& name) {
 
 // Makes sure the quarantine holds a verified copy of the item, and gives its name there: the
 // copy this run already made while it still holds everything, else a new copy under a name
-// no entry of the quarantine has (the journal's name is never taken).
+// no entry of the quarantine has (nor one it keeps for itself).
 bool EnsureCopy(const GuardedItem& item, std::string& storedName) {
     if (!CreateQuarantineFolder())
         return false;
@@ -101,26 +120,130 @@ bool EnsureCopy(const GuardedItem& item, std::string& storedName) {
     std::string name = xfileExists::FileNamePart(path);
     if (link)
         name += FolderCopy::kLinkRecordEnding;
-    for (int number = 1; number < kMaxNameNumber; ++number) {
-        const std::string candidate = NumberedName(name, number, !isFolder);
-        const std::string target = folder + "\\" + candidate;
-        if (TextRules::EqualsNoCase(candidate, QuarantineJournal::kFileName) ||
-            FolderCopy::Attributes(target) != INVALID_FILE_ATTRIBUTES)
-            continue;
-        if (!FolderCopy::CopyItem(path, target))
-            return false;
-        copies[item.key] = candidate;
-        storedName = candidate;
-        return true;
-    }
-    return false;
+    storedName = QuarantineStaging::Store(
+        folder, isFolder,
+        [&](const std::string& staging) { return FolderCopy::CopyItem(path, staging); },
+        [&](int number) { return NumberedName(name, number, !isFolder); });
+    if (storedName.empty())
+        return false;
+    copies[item.key] = storedName;
+    return true;
 }
 
-// Journals the removal that a copy holds, once per run: a folder removed in part over several
-// rounds or passes is written when its first part went.
-void JournalRemovalOnce(const std::string& path, const std::string& storedName) {
-    if (Run().journaled.insert(TextRules::ToLower(storedName)).second)
-        WriteQuarantineFileLog(path, storedName);
+using PendingRemoval::Removal;
+
+// True when the registry still holds what a pending entry names. Asked for reading only: a key
+// the user may not change is still there.
+bool RegistryItemThere(const Removal& removal) {
+    for (int index = 0; index <= 5; ++index) {
+        const int32_t root = ModRegistryRelated::GetRootKey(std::to_string(index));
+        const std::string prefix = ModRegistryRelated::RootKeyName + "\\";
+        if (removal.Where.size() <= prefix.size() ||
+            !TextRules::EqualsNoCase(removal.Where.substr(0, prefix.size()), prefix))
+            continue;
+        HKEY key = nullptr;
+        const LONG opened =
+            RegOpenKeyExW(reinterpret_cast<HKEY>(static_cast<intptr_t>(root)),
+                          Utf8ToWide(removal.Where.substr(prefix.size())).c_str(), 0,
+                          KEY_QUERY_VALUE | ModRegistryRelated::RegistryView, &key);
+        if (opened != ERROR_SUCCESS)
+            return opened != ERROR_FILE_NOT_FOUND;
+        const bool there = removal.What == kKeyRemoval ||
+                           RegQueryValueExW(key, Utf8ToWide(removal.Value).c_str(), nullptr,
+                                            nullptr, nullptr, nullptr) != ERROR_FILE_NOT_FOUND;
+        RegCloseKey(key);
+        return there;
+    }
+    return true;
+}
+
+// True when anything of what a pending entry names went: a file or registry item that is not
+// there, or a folder without part of what its copy holds.
+bool RemovalHappened(const Removal& removal) {
+    if (removal.What == PendingRemoval::kFile)
+        return FolderCopy::LostPartOf(removal.Where, QuarantineFolder() + "\\" + removal.Value);
+    return !RegistryItemThere(removal);
+}
+
+// The pending record lives in the data folder, beside the quarantine folder: that one may hold
+// thousands of entries, and the system looks through all of them for a name being made or
+// removed there.
+std::string PendingFolder() {
+    return modGlobals::DataFolder;
+}
+
+void DropPending() {
+    Run().record.Clear();
+    Run().pending.reset();
+}
+
+// Writes the entry of a removal that happened, and takes away its pending record, which the
+// journal now holds. False when the journal could not take it: the record stays, to be settled.
+bool JournalRemoval(const Removal& removal) {
+    const bool written = removal.What == PendingRemoval::kFile
+                             ? WriteQuarantineFileLog(removal.Where, removal.Value, removal.When)
+                             : WriteQuarantineRegLog(removal.Where, removal.Value, removal.When);
+    if (!written)
+        return false;
+    RemovalSteps::Reached(RemovalSteps::Step::EntryJournaled);
+    if (Run().pending == removal)
+        DropPending();
+    return true;
+}
+
+// Settles the pending record: the run's own (a deletion that failed after its backup), or the
+// one a run that died left. Its entry is journaled when the removal happened and the journal
+// does not end with it yet, and the record goes once that is settled. True when nothing is left
+// pending.
+bool SettlePending() {
+    Removal removal;
+    if (Run().pending)
+        removal = *Run().pending;
+    else if (!PendingRemoval::Read(PendingFolder(), removal))
+        return true;
+    if (RemovalHappened(removal) &&
+        !QuarantineJournal::EndsWith(QuarantineFolder(), PendingRemoval::Entry(removal)) &&
+        !JournalRemoval(removal))
+        return false;
+    DropPending();
+    return true;
+}
+
+// Records the removal in hand before its item is touched, after settling the one before it.
+void RecordPending(const Removal& removal) {
+    if (Run().pending)
+        SettlePending();
+    if (Run().record.Write(PendingFolder(), removal))
+        Run().pending = removal;
+}
+
+// Deletes an item the quarantine holds a verified copy of, as `storedName`, with its journal
+// entry: recorded as pending before the delete (unless the run journaled that copy already)
+// and written once anything of the item went, once per copy in a run. `remove` gives true when
+// the item went whole, and sets its argument when any of it went.
+bool RemoveJournaled(const std::string& path, const std::string& storedName,
+                     const std::function<bool(bool& removedAny)>& remove) {
+    const std::string copyKey = TextRules::ToLower(storedName);
+    const bool journaled = Run().journaled.count(copyKey) != 0;
+    const Removal removal{PendingRemoval::kFile, path, storedName, DateText::NowText()};
+    if (!journaled)
+        RecordPending(removal);
+    bool removedAny = false;
+    const bool removed = remove(removedAny);
+    RemovalSteps::Reached(RemovalSteps::Step::ItemDeleted);
+    if (journaled)
+        return removed;
+    if (!removedAny)
+        DropPending();
+    else if (JournalRemoval(removal))
+        Run().journaled.insert(copyKey);
+    return removed;
+}
+
+bool RemoveFile(const std::string& path, const std::string& storedName) {
+    return RemoveJournaled(path, storedName, [&](bool& removedAny) {
+        return removedAny = FolderCopy::RemoveFile(path);
+    });
 }
 
 // Stops every process whose image is the file at `path` and waits for it to end. False when
@@ -153,10 +276,7 @@ bool KillFile(const GuardedItem& item, const std::string& name) {
     bool removed = false;
     for (int round = 0; round < kRemovalRounds && !removed && Listed(item.path, name); ++round) {
         std::string storedName;
-        if (EnsureCopy(item, storedName) && FolderCopy::RemoveFile(item.path)) {
-            WriteQuarantineFileLog(item.path, storedName);
-            removed = true;
-        }
+        removed = EnsureCopy(item, storedName) && RemoveFile(item.path, storedName);
         ui::YieldToMessageLoop();
     }
     return removed;
@@ -178,15 +298,31 @@ bool CreateQuarantineFolder() {
 }
 
 void BeginRemovalRun() {
+    Run().record.Close();
     RemovalGuard::KeepFolderNames(true);
     Run().copies.clear();
     Run().journaled.clear();
+    Run().pending.reset();
     Run().open = true;
+    SettleQuarantine();
 }
 
 void EndRemovalRun() {
     RemovalGuard::KeepFolderNames(false);
+    // A registry deletion that failed after its backup leaves its record to the end.
+    if (Run().pending)
+        SettlePending();
+    Run().record.Close();
     Run().open = false;
+}
+
+void SettleQuarantine() {
+    const std::string folder = QuarantineFolder();
+    if (!DrivePath::HasDriveLetter(folder) || !xfileExists::FolderExists(folder))
+        return;
+    if (SettlePending())
+        PendingRemoval::Remove(PendingFolder());
+    QuarantineStaging::RemoveLeftovers(folder);
 }
 
 bool MayRemove(const std::string& path) {
@@ -222,10 +358,7 @@ int QuarantineAndDeleteFile(const std::string& path) {
     if (!EnsureCopy(item, storedName))
         return 0;
     modRegsvr32::RegisterServer(path, false);
-    if (!FolderCopy::RemoveFile(path))
-        return 0;
-    WriteQuarantineFileLog(path, storedName);
-    return 1;
+    return RemoveFile(path, storedName) ? 1 : 0;
 }
 
 bool QuarantineAndDeleteFolder(const std::string& path) {
@@ -248,14 +381,15 @@ bool QuarantineAndDeleteFolder(const std::string& path) {
         std::string storedName;
         if (!EnsureCopy(item, storedName))
             break;
-        bool removedAny = false;
-        removed = FolderCopy::RemoveTree(itemPath, removedAny);
-        // A name the guard kept could lead into the folder that went, or to one made in its place.
-        if (isFolder && removedAny)
-            RemovalGuard::ForgetFolderNames();
         // A part that went has its copy: it is journaled, even when the rest stays.
-        if (removedAny)
-            JournalRemovalOnce(path, storedName);
+        removed = RemoveJournaled(path, storedName, [&](bool& removedAny) {
+            const bool whole = FolderCopy::RemoveTree(itemPath, removedAny);
+            // A name the guard kept could lead into the folder that went, or to one made in its
+            // place.
+            if (isFolder && removedAny)
+                RemovalGuard::ForgetFolderNames();
+            return whole;
+        });
         ui::YieldToMessageLoop();
     }
     return removed;
@@ -270,34 +404,48 @@ bool QuarantineCookieFile(const std::string& path) {
         return false;
     const GuardedItem item(path);
     std::string storedName;
-    if (!item.mayRemove || !Listed(path, xfileExists::FileNamePart(path)) ||
-        !EnsureCopy(item, storedName) || !FolderCopy::RemoveFile(path))
-        return false;
-    WriteQuarantineFileLog(path, storedName);
-    return true;
+    return item.mayRemove && Listed(path, xfileExists::FileNamePart(path)) &&
+           EnsureCopy(item, storedName) && RemoveFile(path, storedName);
 }
 
-void WriteQuarantineFileLog(const std::string& path, const std::string& storedName) {
-    if (CreateQuarantineFolder())
-        QuarantineJournal::Append(QuarantineFolder(), QuarantineJournal::FileEntry(
-                                                          DateText::NowText(), storedName, path));
+bool WriteQuarantineFileLog(const std::string& path, const std::string& storedName,
+                            const std::string& dateTime) {
+    return CreateQuarantineFolder() &&
+           QuarantineJournal::Append(QuarantineFolder(),
+                                     QuarantineJournal::FileEntry(dateTime, storedName, path));
 }
 
-void WriteQuarantineRegLog(const std::string& key, const std::string& value) {
-    if (CreateQuarantineFolder())
-        QuarantineJournal::Append(
-            QuarantineFolder(), QuarantineJournal::RegistryEntry(DateText::NowText(), key, value));
+bool WriteQuarantineRegLog(const std::string& key, const std::string& value,
+                           const std::string& dateTime) {
+    return CreateQuarantineFolder() &&
+           QuarantineJournal::Append(QuarantineFolder(),
+                                     QuarantineJournal::RegistryEntry(dateTime, key, value));
 }
 
 void ConnectRegistryJournal() {
     using ModRegistryRelated::RegistryDeletion;
+    // The removal of a registry item: its backup, then its pending entry, the deletion, and the
+    // entry journaled. The default value's deletion has no entry of its own: the key's deletion
+    // that follows it reports the key.
     ModRegistryRelated::SetRegistryBackupHook([](const RegistryDeletion& deletion) {
-        return !JournalingRegistry() ||
-               (CreateQuarantineFolder() && RegBackup::WriteBackup(QuarantineFolder(), deletion));
+        if (!JournalingRegistry())
+            return true;
+        if (!CreateQuarantineFolder() || !RegBackup::WriteBackup(QuarantineFolder(), deletion))
+            return false;
+        if (!deletion.Value.empty())
+            RecordPending({ValueDeletion(deletion) ? kValueRemoval : kKeyRemoval, deletion.Key,
+                           deletion.Value, DateText::NowText()});
+        return true;
     });
     ModRegistryRelated::SetRegistryDeletionSink([](const RegistryDeletion& deletion) {
-        if (JournalingRegistry())
-            WriteQuarantineRegLog(deletion.Key, deletion.Value);
+        if (!JournalingRegistry())
+            return;
+        RemovalSteps::Reached(RemovalSteps::Step::ItemDeleted);
+        const std::optional<Removal>& pending = Run().pending;
+        JournalRemoval(pending && pending->Where == deletion.Key && pending->Value == deletion.Value
+                           ? *pending
+                           : Removal{ValueDeletion(deletion) ? kValueRemoval : kKeyRemoval,
+                                     deletion.Key, deletion.Value, DateText::NowText()});
     });
 }
 

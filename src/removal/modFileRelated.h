@@ -17,10 +17,16 @@ std::string QuarantineFolder();
 // True when the folder is there afterwards (made when missing).
 bool CreateQuarantineFolder();
 
-// Starts a removal run: forgets which copy each item got in the run before, so an item is
-// copied once per run however often the passes meet it. Registry deletions are backed up and
-// journaled from here until EndRemovalRun (and always while RemovalFirstPass is set); other
-// registry deletions of the program (its own run-at-start-up value) are not.
+// Settles what a removal run that died left in the quarantine: the journal entry of the removal
+// it had in hand is written when its item went (and the journal does not hold it yet), and
+// its unfinished copies and backups go. Start-up calls it, and every run starts with it.
+void SettleQuarantine();
+
+// Starts a removal run: settles what a run that died left (SettleQuarantine), and forgets which
+// copy each item got in the run before, so an item is copied once per run however often the
+// passes meet it. Registry deletions are backed up and journaled from here until EndRemovalRun
+// (and always while RemovalFirstPass is set); other registry deletions of the program (its own
+// run-at-start-up value) are not.
 void BeginRemovalRun();
 void EndRemovalRun();
 
@@ -45,17 +51,26 @@ bool QuarantineAndKillFile(const std::string& path, const std::string& name);
 // A cookie file: copy, delete, journal. True when it was deleted.
 bool QuarantineCookieFile(const std::string& path);
 
-// Appends a file entry to the journal: the copy's name in the quarantine and the removed
-// item's full path. The procedures above write it once per removed item, after its removal, in
+// Appends a file entry dated `dateTime` to the journal: the copy's name in the quarantine and
+// the removed item's full path. The procedures above write it once per removed item, in
 // whichever pass removed it; a folder removed only in part is written too, once per copy that
-// holds what went.
-void WriteQuarantineFileLog(const std::string& path, const std::string& storedName);
-// Appends a registry entry to the journal: the key text and the value name (or "All Values").
-void WriteQuarantineRegLog(const std::string& key, const std::string& value);
+// holds what went. False when it could not be written.
+bool WriteQuarantineFileLog(const std::string& path, const std::string& storedName,
+                            const std::string& dateTime);
+// Appends a registry entry dated `dateTime` to the journal: the key text and the value name
+// (or "All Values"). False when it could not be written.
+bool WriteQuarantineRegLog(const std::string& key, const std::string& value,
+                           const std::string& dateTime);
 
 // Connects the registry deletions (ModRegistryRelated) to the ".reg" backups, written before a
 // deletion (a deletion whose backup cannot be written does not happen), and to the journal,
 // written after it; start-up calls it once.
+//
+// Whenever the process dies, every item gone has its journal entry, and none is written for an
+// item still there: the entry of the removal in hand is recorded in the data folder
+// (PendingRemoval) before its item is touched, and goes once the journal holds it.
+// A run that finds such a record (BeginRemovalRun) journals it when the item went and the
+// journal does not end with it yet, and drops it otherwise.
 void ConnectRegistryJournal();
 
 } // namespace modFileRelated

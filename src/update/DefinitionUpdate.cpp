@@ -6,6 +6,7 @@
 #include "UpdateRecords.h"
 #include "modGlobals.h"
 #include "modLockdown.h"
+#include "xfileExists.h"
 
 #include <windows.h>
 
@@ -33,8 +34,7 @@ bool ReplaceWithMove(const std::string& from, const std::string& to) {
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         return false;
-    return MoveFileExW(Utf8ToWide(from).c_str(), target.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    return xfileExists::NameInOneStep(from, to, xfileExists::Naming::ReplaceOld);
 }
 
 DefinitionFileReplacer& Replacer() {
@@ -77,25 +77,6 @@ FileRead ReadWholeFile(const std::string& path, std::string& content) {
     }
     CloseHandle(file);
     return ok ? FileRead::Read : FileRead::Failed;
-}
-
-// Writes the file and flushes it to the disk; false, leaving no file, when that fails.
-bool WriteFlushed(const std::string& path, const std::string& content) {
-    const std::wstring widePath = Utf8ToWide(path);
-    HANDLE file = CreateFileW(widePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    const bool ok =
-        (content.empty() ||
-         (WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-          written == content.size())) &&
-        FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!ok)
-        DeleteFileW(widePath.c_str());
-    return ok;
 }
 
 // The lines of a stored file: each ends at CR LF, the last needs none.
@@ -311,7 +292,7 @@ bool StageFileWith(UpdateRun& run, UpdateTarget target, FileChanges& file, std::
     }
     changes = file.changes;
     staged = run.custom || file.read == FileRead::Missing || content != file.stored;
-    return !staged || WriteFlushed(StagedPath(target), content);
+    return !staged || xfileExists::WriteFlushed(StagedPath(target), content);
 }
 
 bool StageFile(UpdateRun& run, UpdateTarget target, int32_t& changes, bool& staged) {

@@ -25,6 +25,8 @@ class StartupTest : public MainWindowFixture {
         form->Links.RunLiveUpdate = record("RunLiveUpdate");
         form->Links.SendToTray = record("SendToTray");
         form->Links.EndProcess = record("EndProcess");
+        // Never in a second copy: the first may be in the middle of a removal.
+        form->Links.SettleQuarantine = record("SettleQuarantine");
         form->Links.PrevInstance = [this] { return secondCopy; };
     }
     std::string Machine(const std::string& key) {
@@ -41,8 +43,8 @@ TEST_F(StartupTest, FirstStartRunsTheWholeSequence) {
     boxes.Expect(IDYES);
     form->Form_Load();
 
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"ShowLanguageChooser", "ShowHelpOnce", "RunLiveUpdate"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"ShowLanguageChooser", "SettleQuarantine",
+                                               "ShowHelpOnce", "RunLiveUpdate"}));
     EXPECT_EQ(Stored("Settings", "Language"), "English");
     EXPECT_EQ(CurrentLanguage, "English");
     EXPECT_EQ(Stored("OptionAndSettings", "STATUS"), "RUNNING");
@@ -90,7 +92,7 @@ TEST_F(StartupTest, LaterStartsAskNothingAndFollowTheStoredState) {
     ScriptedMessageBoxes boxes;
     form->Form_Load();
     EXPECT_TRUE(boxes.Shown().empty());
-    EXPECT_EQ(calls, std::vector<std::string>{"SendToTray"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"SettleQuarantine", "SendToTray"}));
     EXPECT_TRUE(form->StartedInTray);
     EXPECT_FALSE(form->timUpdate.Enabled);
     EXPECT_TRUE(form->tmrScheduler.Enabled);

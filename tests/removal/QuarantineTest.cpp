@@ -1,6 +1,7 @@
 #include "QuarantineFixture.h"
 
 #include "AnsiText.h"
+#include "DateText.h"
 #include "FromMessageLoop.h"
 #include "modFileRelated.h"
 #include "modGlobals.h"
@@ -49,8 +50,8 @@ std::string FileEntry(const std::string& now, const std::string& stored, const s
 
 TEST_F(Quarantine, TheJournalHoldsTheClocksTimeInTheFixedLayout) {
     EXPECT_EQ(Now(), "8/18/2009 10:30:25 AM");
-    WriteQuarantineFileLog("C:\\Evil\\Grüße.exe", "Grüße (2).exe");
-    WriteQuarantineRegLog("HKEY_CURRENT_USER\\Software\\Evil", "All Values");
+    WriteQuarantineFileLog("C:\\Evil\\Grüße.exe", "Grüße (2).exe", DateText::NowText());
+    WriteQuarantineRegLog("HKEY_CURRENT_USER\\Software\\Evil", "All Values", DateText::NowText());
     EXPECT_EQ(Journal(), "8/18/2009 10:30:25 AM - File: Gr\xFC\xDF"
                          "e (2).exe\r\n"
                          " - Location: C:\\Evil\\Gr\xFC\xDF"
@@ -310,11 +311,23 @@ TEST_F(Quarantine, AFolderRemovedInPartIsJournaledOnce) {
     EXPECT_EQ(Journal(), FileEntry(Now(), "Partly", folder));
 }
 
-TEST_F(Quarantine, ACopyNeverTakesTheJournalsName) {
-    const std::string impostor = machine.WriteFile("QuarantineLog.txt", "impostor");
-    EXPECT_TRUE(QuarantineAndDeleteFolder(impostor));
-    EXPECT_EQ(ReadFileBytes(Stored("QuarantineLog (2).txt")), "impostor");
-    EXPECT_EQ(Journal(), FileEntry(Now(), "QuarantineLog (2).txt", impostor));
+TEST_F(Quarantine, ACopyNeverTakesANameTheQuarantineKeepsForItself) {
+    // The journal and a staging name, in any case; a later run keeps the copies made under the
+    // names they took instead.
+    const std::pair<const char*, const char*> names[] = {
+        {"QuarantineLog.txt", "QuarantineLog (2).txt"},
+        {"~Partial-12.tmp", "~Partial-12 (2).tmp"},
+    };
+    std::string journal;
+    for (const auto& [name, stored] : names) {
+        const std::string impostor = machine.WriteFile(name, name);
+        EXPECT_TRUE(QuarantineAndDeleteFolder(impostor));
+        journal += FileEntry(Now(), stored, impostor);
+    }
+    BeginRemovalRun();
+    for (const auto& [name, stored] : names)
+        EXPECT_EQ(ReadFileBytes(Stored(stored)), name);
+    EXPECT_EQ(Journal(), journal);
 }
 
 TEST_F(Quarantine, TheGuardKeepsTheProceduresAwayFromProtectedPlaces) {
