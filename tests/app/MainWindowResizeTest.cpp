@@ -7,7 +7,9 @@
 
 #include "AnsiText.h"
 #include "BusyState.h"
+#include "DoEvents.h"
 #include "PanelSwitching.h"
+#include "Screenshot.h"
 #include "clsLanguages.h"
 #include "modLorvane.h"
 
@@ -189,6 +191,47 @@ class MainWindowResize : public ShownMainWindow {
         form->cmdHijack.Visible = true;
         form->pgbDeleteSpywaresFound.Visible = form->lblDeletingPercentageCompleted.Visible =
             form->lblDeletingCaption.Visible = true;
+    }
+
+    // Where the window as the screen shows it, once its pending paints are done, differs from
+    // the window drawn anew from its controls: how many pixels, in which rectangle. Both
+    // pictures go to the sandbox's C:\screenshots when they differ.
+    std::string Damage(const std::string& name) {
+        ui::DoEvents();
+        const ui::WindowPicture shown = ui::CaptureWindow(form->Handle());
+        RedrawWindow(form->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+        const ui::WindowPicture redrawn = ui::CaptureWindow(form->Handle());
+        if (shown.pixels.empty() || shown.width != redrawn.width || shown.height != redrawn.height)
+            return "no picture of the same size";
+        int differing = 0, left = shown.width, top = shown.height, right = -1, bottom = -1;
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                const size_t i = static_cast<size_t>(y) * shown.width + x;
+                if (shown.pixels[i] == redrawn.pixels[i])
+                    continue;
+                ++differing;
+                const int row = shown.height - 1 - y; // the lowest row comes first
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        if (differing == 0)
+            return "";
+        CreateDirectoryW(L"C:\\screenshots", nullptr);
+        ui::SavePicture(shown, "C:\\screenshots\\damaged-" + name + ".bmp");
+        ui::SavePicture(redrawn, "C:\\screenshots\\redrawn-" + name + ".bmp");
+        return std::to_string(differing) + " pixels from (" + std::to_string(left) + ", " +
+               std::to_string(top) + ") to (" + std::to_string(right) + ", " +
+               std::to_string(bottom) + ")";
+    }
+
+    // Sizes the window in pixels as the system does for the user's frame or a window manager:
+    // by the window itself, not through the model.
+    void SizeNatively(int width, int height) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     std::string previousWebsite_;
@@ -415,4 +458,40 @@ TEST_F(MainWindowResize, PicturesOfEachPageAtThreeSizes) {
             Picture(name);
         });
     }
+}
+
+TEST_F(MainWindowResize, AfterEveryResizeEachPageIsDrawnAsItsControlsHold) {
+    const int width = kDesignWidth / 15, height = kDesignHeight / 15;
+    // From the design size each time; what a push or a drag leaves behind shows as damage.
+    const struct {
+        const char* name;
+        std::function<void()> resize;
+    } resizes[] = {
+        {"smaller", [&] { SizeNatively(width - 60, height - 50); }},
+        {"larger", [&] { SizeNatively(width + 160, height + 120); }},
+        {"dragged",
+         [&] {
+             for (int step = 1; step <= 12; ++step) {
+                 SizeNatively(width + step * 9 - (step % 3) * 20, height + step * 7);
+                 ui::DoEvents();
+             }
+             for (int step = 12; step >= 0; --step) {
+                 SizeNatively(width - step * 4, height - step * 3);
+                 ui::DoEvents();
+             }
+         }},
+        {"by-code", [&] { ResizeTo(kDesignWidth + 2000, kDesignHeight + 900); }},
+    };
+    form->cmdRemove.Visible = true;
+    ForEachPage([&](const std::string& page) {
+        for (const auto& resize : resizes) {
+            std::string name = page + "-" + resize.name;
+            std::replace(name.begin(), name.end(), ' ', '-');
+            SCOPED_TRACE(name);
+            SizeNatively(width, height);
+            EXPECT_EQ(Damage(name + "-before"), "");
+            resize.resize();
+            EXPECT_EQ(Damage(name), "");
+        }
+    });
 }
