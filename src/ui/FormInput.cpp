@@ -238,6 +238,14 @@ LRESULT CALLBACK Form::Impl::ControlProc(HWND hwnd, UINT message, WPARAM wParam,
             n->model->Changed();
         }
     }
+    // A group box draws its border and caption only; the form no longer paints beneath its
+    // controls, so the box fills its own inside, or what stood there before stays drawn.
+    if (message == WM_ERASEBKGND && n->groupBox) {
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     if (!EnabledInside(*n->model))
         return DefSubclassProc(hwnd, message, wParam, lParam);
     Control& c = *n->model;
