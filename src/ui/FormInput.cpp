@@ -60,6 +60,10 @@ LRESULT Form::Impl::FormMessage(Form& f, HWND hwnd, UINT message, WPARAM wParam,
             f.resized_ = true;
             Run([&] { f.Form_Resize(); });
         }
+        // The menu bar and the border are drawn again at the new size: a window manager's
+        // resize leaves the frame as the old size had it, and the menu bar may wrap anew.
+        if (wParam != SIZE_MINIMIZED && f.hwnd_)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return 0;
     case WM_MOVE:
         PullWindowRect(f);
