@@ -9,7 +9,7 @@
 #include "BusyState.h"
 #include "DoEvents.h"
 #include "PanelSwitching.h"
-#include "Screenshot.h"
+#include "ScreenDamage.h"
 #include "clsLanguages.h"
 #include "modLorvane.h"
 
@@ -191,40 +191,6 @@ class MainWindowResize : public ShownMainWindow {
         form->cmdHijack.Visible = true;
         form->pgbDeleteSpywaresFound.Visible = form->lblDeletingPercentageCompleted.Visible =
             form->lblDeletingCaption.Visible = true;
-    }
-
-    // Where the window as the screen shows it, once its pending paints are done, differs from
-    // the window drawn anew from its controls: how many pixels, in which rectangle. Both
-    // pictures go to the sandbox's C:\screenshots when they differ.
-    std::string Damage(const std::string& name) {
-        ui::DoEvents();
-        const ui::WindowPicture shown = ui::CaptureWindow(form->Handle());
-        RedrawWindow(form->Handle(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-        const ui::WindowPicture redrawn = ui::CaptureWindow(form->Handle());
-        if (shown.pixels.empty() || shown.width != redrawn.width || shown.height != redrawn.height)
-            return "no picture of the same size";
-        int differing = 0, left = shown.width, top = shown.height, right = -1, bottom = -1;
-        for (int y = 0; y < shown.height; ++y)
-            for (int x = 0; x < shown.width; ++x) {
-                const size_t i = static_cast<size_t>(y) * shown.width + x;
-                if (shown.pixels[i] == redrawn.pixels[i])
-                    continue;
-                ++differing;
-                const int row = shown.height - 1 - y; // the lowest row comes first
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row);
-            }
-        if (differing == 0)
-            return "";
-        CreateDirectoryW(L"C:\\screenshots", nullptr);
-        ui::SavePicture(shown, "C:\\screenshots\\damaged-" + name + ".bmp");
-        ui::SavePicture(redrawn, "C:\\screenshots\\redrawn-" + name + ".bmp");
-        return std::to_string(differing) + " pixels from (" + std::to_string(left) + ", " +
-               std::to_string(top) + ") to (" + std::to_string(right) + ", " +
-               std::to_string(bottom) + ")";
     }
 
     // Sizes the window in pixels as the system does for the user's frame or a window manager:
@@ -489,9 +455,9 @@ TEST_F(MainWindowResize, AfterEveryResizeEachPageIsDrawnAsItsControlsHold) {
             std::replace(name.begin(), name.end(), ' ', '-');
             SCOPED_TRACE(name);
             SizeNatively(width, height);
-            EXPECT_EQ(Damage(name + "-before"), "");
+            EXPECT_EQ(ScreenDamage(form->Handle(), name + "-before"), "");
             resize.resize();
-            EXPECT_EQ(Damage(name), "");
+            EXPECT_EQ(ScreenDamage(form->Handle(), name), "");
         }
     });
 }
