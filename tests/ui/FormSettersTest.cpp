@@ -11,21 +11,24 @@
 
 namespace {
 
-std::vector<HWND> OwnedToolTips(HWND owner) {
+struct ToolTipSearch {
+    HWND owner;
     std::vector<HWND> found;
-    std::pair<HWND, std::vector<HWND>*> search{owner, &found};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM data) {
-            auto& [owner, found] = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(data);
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (GetWindow(window, GW_OWNER) == owner && _wcsicmp(name, TOOLTIPS_CLASSW) == 0)
-                found->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return found;
+};
+
+BOOL CALLBACK CollectToolTip(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<ToolTipSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (GetWindow(window, GW_OWNER) == search.owner && _wcsicmp(name, TOOLTIPS_CLASSW) == 0)
+        search.found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> OwnedToolTips(HWND owner) {
+    ToolTipSearch search{owner, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectToolTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 class FormSetters : public FormWindow {
