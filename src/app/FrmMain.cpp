@@ -274,7 +274,8 @@ void FrmMain::LayOutOptionsPage() {
     Add(fraDrives);
     Place(lists.lvwHardDrives, &fraDrives, 120, 300, 2760, 1980);
     // One column of drive letters, as wide as the list inside its border and scroll bar.
-    lists.lvwHardDrives.ColumnHeaders.Edit()[0].Width = 2760 - 360;
+    lists.lvwHardDrives.ColumnHeaders.Change(
+        [](std::vector<ui::ColumnHeader>& columns) { columns[0].Width = 2760 - 360; });
     Add(lists.lvwHardDrives);
 
     // Proactive Protection.

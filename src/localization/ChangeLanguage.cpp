@@ -43,7 +43,7 @@ void clsLanguages::ChangeLanguage(ui::Form& window, const std::string& language)
         if (translated.empty() && !keyed.OlderKey.empty())
             translated = getCaption(keyed.OlderKey);
         if (!translated.empty())
-            *keyed.Text = std::move(translated);
+            keyed.Set(translated);
     }
     Apply(*this, TextRules::ToUpper(window.Name) + "_CAPTION", window.Caption);
     for (MessageEntry& entry : messages_) {
@@ -79,7 +79,7 @@ void clsLanguages::makeLocalizationFile() {
     std::string content = LanguageFile::Header();
     for (ui::Form* window : modLanguages::LoadAllForms()) {
         for (const ControlKeys::KeyedText& keyed : ControlKeys::KeyedTexts(*window))
-            content += LanguageFile::ItemLine(keyed.Key, *keyed.Text);
+            content += LanguageFile::ItemLine(keyed.Key, keyed.Text);
         content += LanguageFile::ItemLine(window->Name + "_CAPTION", window->Caption);
     }
     for (const MessageEntry& entry : messages_) {

@@ -1,6 +1,7 @@
 // The keys under which the language file names the texts of a window's controls.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ struct KeyedText {
     // Read when Key is absent: the plain key that files written before captioned control
     // arrays had indices used for element 0. Empty for every other text.
     std::string OlderKey;
-    std::string* Text;
+    // The text as the control holds it now.
+    std::string Text;
+    // Gives the control another text; the control counts as changed, so its window shows it.
+    std::function<void(const std::string&)> Set;
 };
 
 // Every text of the window's controls that the file keys, in control order: the caption of a

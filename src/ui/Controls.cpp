@@ -200,13 +200,18 @@ void ListItem::SetSubItem(int index, std::string text) {
         return;
     if (subItems_.size() < static_cast<size_t>(index))
         subItems_.resize(index);
+    if (subItems_[index - 1] == text)
+        return;
     subItems_[index - 1] = std::move(text);
+    Text.Touch(); // every value of the row knows its list
 }
 
 ListView::ListView(std::string name, std::vector<std::string> columns, bool checkboxes)
     : Control(std::move(name)), Checkboxes(this, checkboxes) {
-    for (std::string& text : columns)
-        ColumnHeaders.Edit().push_back({std::move(text)});
+    ColumnHeaders.Change([&](std::vector<ColumnHeader>& headers) {
+        for (std::string& text : columns)
+            headers.push_back({std::move(text)});
+    });
 }
 
 namespace {
@@ -229,6 +234,7 @@ void ListView::SetSorted(bool sorted) {
     if (sorted == sorted_)
         return;
     sorted_ = sorted;
+    Changed(); // the header's sort arrow
     if (sorted_)
         Sort();
 }
@@ -238,6 +244,7 @@ void ListView::SetSortKey(int key) {
     if (key == sortKey_)
         return;
     sortKey_ = key;
+    Changed();
     if (sorted_)
         Sort();
 }
@@ -248,6 +255,7 @@ void ListView::SetSortOrder(int order) {
     if (order == sortOrder_)
         return;
     sortOrder_ = order;
+    Changed();
     if (sorted_)
         Sort();
 }
@@ -297,9 +305,12 @@ void ListView::PlaceAddedRow() const {
 ListItem& ListView::Add(std::string text) {
     PlaceAddedRow();
     Touch();
-    items_.emplace_back();
-    items_.back().Text = std::move(text);
-    items_.back().id_ = ++lastId_;
+    ListItem& row = items_.emplace_back();
+    for (const ListView** list : {&row.Text.list_, &row.Checked.list_, &row.SmallIcon.list_,
+                                  &row.Key.list_, &row.Tag.list_})
+        *list = this;
+    row.Text = std::move(text);
+    row.id_ = ++lastId_;
     placeLast_ = sorted_;
     return items_.back();
 }

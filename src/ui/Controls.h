@@ -61,10 +61,11 @@ template <class T> class Property {
     operator const T&() const { return value_; }
     operator std::string_view() const requires kText { return value_; }
     const T& Get() const { return value_; }
-    // The value for a change in place; the control counts as changed from here on.
-    T& Edit() {
+    // A change in place (an element of a list): the control counts as changed once it is made,
+    // so no reference to the value outlives the change unseen.
+    template <class F> void Change(F&& change) {
+        change(value_);
         MarkOwner();
-        return value_;
     }
 
     // A pointer, a text or a list reads in place as its value does.
@@ -346,14 +347,70 @@ struct ColumnHeader {
     bool operator==(const ColumnHeader&) const = default;
 };
 
+class ListView;
+
+// One value of a list row. Setting a different value marks the row's list changed, whichever
+// reference to the row it goes through: a reference held while the window pushed (a message
+// box, a long operation) still reaches the screen. Reads as its value does.
+template <class T> class RowValue {
+    static constexpr bool kText = std::is_same_v<T, std::string>;
+
+  public:
+    RowValue() = default;
+    // A row moving inside its list, or copied out of it, takes its list along.
+    RowValue(const RowValue&) = default;
+    RowValue(RowValue&&) noexcept = default;
+    // Only the value: the row stays in its own list, which counts as changed.
+    RowValue& operator=(const RowValue& other) { return *this = other.value_; }
+    RowValue& operator=(RowValue&& other) noexcept {
+        value_ = std::move(other.value_);
+        Touch();
+        return *this;
+    }
+    RowValue& operator=(T value) {
+        if (!(value == value_)) {
+            value_ = std::move(value);
+            Touch();
+        }
+        return *this;
+    }
+
+    operator const T&() const { return value_; }
+    operator std::string_view() const requires kText { return value_; }
+    const T& Get() const { return value_; }
+
+    friend bool operator==(const RowValue& a, const RowValue& b) { return a.value_ == b.value_; }
+    friend bool operator==(const RowValue& a, const T& b) { return a.value_ == b; }
+    friend std::string operator+(const RowValue& a, std::string_view b) requires kText {
+        return a.value_ + std::string(b);
+    }
+    friend std::string operator+(std::string_view a, const RowValue& b) requires kText {
+        return std::string(a) + b.value_;
+    }
+    friend std::string operator+(const RowValue& a, const RowValue& b) requires kText {
+        return a.value_ + b.value_;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const RowValue& v) {
+        return out << v.value_;
+    }
+
+  private:
+    friend class ListItem;
+    friend class ListView;
+    void Touch() const;
+
+    const ListView* list_ = nullptr;
+    T value_{};
+};
+
 // One row of a list view. SubItems are numbered from 1, as the column after the item's text.
 class ListItem {
   public:
-    std::string Text;
-    bool Checked = false;
-    int SmallIcon = 0; // 1-based image number; 0 = none
-    std::string Key;
-    std::string Tag;
+    RowValue<std::string> Text;
+    RowValue<bool> Checked;
+    RowValue<int> SmallIcon; // 1-based image number; 0 = none
+    RowValue<std::string> Key;
+    RowValue<std::string> Tag;
 
     // The sub-item's text; empty when never set.
     const std::string& SubItem(int index) const;
@@ -396,7 +453,7 @@ class ListView : public Control {
     void Remove(size_t index);
     void Clear();
     size_t Count() const { return items_.size(); }
-    // Access for change: the native view redraws after it.
+    // Access for change: every change of the row, now or later, redraws the native view.
     ListItem& Item(size_t index);
     const ListItem& Item(size_t index) const;
     const std::vector<ListItem>& Items() const;
@@ -406,6 +463,9 @@ class ListView : public Control {
     void UserCheck(size_t index, bool checked);
 
   private:
+    template <class> friend class RowValue;
+    friend class ListItem;
+
     void Sort();
     // Every change of the rows: the native view redraws at the next push.
     void Touch() const;
@@ -421,5 +481,10 @@ class ListView : public Control {
     int sortKey_ = 0;
     int sortOrder_ = 0;
 };
+
+template <class T> void RowValue<T>::Touch() const {
+    if (list_)
+        list_->Touch();
+}
 
 } // namespace ui

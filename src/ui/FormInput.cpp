@@ -60,6 +60,10 @@ LRESULT Form::Impl::FormMessage(Form& f, HWND hwnd, UINT message, WPARAM wParam,
             f.resized_ = true;
             Run([&] { f.Form_Resize(); });
         }
+        // The menu bar and the border are drawn again at the new size: a window manager's
+        // resize leaves the frame as the old size had it, and the menu bar may wrap anew.
+        if (wParam != SIZE_MINIMIZED && f.hwnd_)
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         return 0;
     case WM_MOVE:
         PullWindowRect(f);
@@ -237,6 +241,14 @@ LRESULT CALLBACK Form::Impl::ControlProc(HWND hwnd, UINT message, WPARAM wParam,
             n->columnsMoved = true;
             n->model->Changed();
         }
+    }
+    // A group box draws its border and caption only; the form no longer paints beneath its
+    // controls, so the box fills its own inside, or what stood there before stays drawn.
+    if (message == WM_ERASEBKGND && n->groupBox) {
+        RECT inside;
+        GetClientRect(hwnd, &inside);
+        FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
     }
     if (!EnabledInside(*n->model))
         return DefSubclassProc(hwnd, message, wParam, lParam);

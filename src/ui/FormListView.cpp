@@ -15,7 +15,9 @@ void Form::Impl::PushListView(Form& f, Native& n) {
         const int pixels = static_cast<int>(SendMessageW(n.hwnd, LVM_GETCOLUMNWIDTH, i, 0));
         if (pixels != ToPixels(n.columns[i].Width) &&
             list.ColumnHeaders.Get()[i].Width == n.columns[i].Width)
-            list.ColumnHeaders.Edit()[i].Width = n.columns[i].Width = pixels * kTwipsPerPixel;
+            list.ColumnHeaders.Change([&](std::vector<ColumnHeader>& headers) {
+                headers[i].Width = n.columns[i].Width = pixels * kTwipsPerPixel;
+            });
     }
     n.columnsMoved = false;
 

@@ -193,8 +193,14 @@ void Form::Impl::PushControl(Form& f, Native& n) {
     if (!std::equal(rect, rect + 4, n.rect)) {
         std::copy(rect, rect + 4, n.rect);
         n.pushed = true;
+        // Drawn anew where it lands: the bits it would take along may be ones the window has
+        // not painted yet, or the borders of a neighbour that moved before it. Its border and
+        // the windows of its own (a list's header) too, as these follow its size only after
+        // the system has drawn the border around them.
         SetWindowPos(n.hwnd, nullptr, rect[0], rect[1], rect[2], rect[3],
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+        RedrawWindow(n.hwnd, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     const int enabled = EnabledInside(c) ? 1 : 0;
     if (enabled != n.enabled) {

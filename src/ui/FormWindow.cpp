@@ -137,6 +137,9 @@ bool Form::Impl::Create(Form& f) {
         style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     else if (f.BorderStyle == FormBorder::None)
         style = WS_POPUP;
+    // The form's own background is never painted over its controls: a control moved onto a
+    // part the form was about to erase would lose its face until it painted again.
+    style |= WS_CLIPCHILDREN;
     const DWORD exStyle = f.ShowInTaskbar ? 0 : WS_EX_TOOLWINDOW;
     const int rect[4] = {ToPixels(f.Left), ToPixels(f.Top), ToPixels(f.Width), ToPixels(f.Height)};
     std::copy(rect, rect + 4, f.pushedRect_);

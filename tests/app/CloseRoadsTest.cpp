@@ -94,8 +94,10 @@ TEST_P(CloseRoads, WriteWhatTheyShouldAndEndTheProgram) {
     }
     auto& columns = form->lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved.ColumnHeaders;
     ASSERT_EQ(columns.size(), std::size(kWidths));
-    for (size_t i = 0; i < columns.size(); ++i)
-        columns.Edit()[i].Width = kWidths[i];
+    columns.Change([](std::vector<ui::ColumnHeader>& headers) {
+        for (size_t i = 0; i < headers.size(); ++i)
+            headers[i].Width = kWidths[i];
+    });
     notified.clear();
 
     Take(road);

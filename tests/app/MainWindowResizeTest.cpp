@@ -7,7 +7,9 @@
 
 #include "AnsiText.h"
 #include "BusyState.h"
+#include "DoEvents.h"
 #include "PanelSwitching.h"
+#include "ScreenDamage.h"
 #include "clsLanguages.h"
 #include "modLorvane.h"
 
@@ -189,6 +191,13 @@ class MainWindowResize : public ShownMainWindow {
         form->cmdHijack.Visible = true;
         form->pgbDeleteSpywaresFound.Visible = form->lblDeletingPercentageCompleted.Visible =
             form->lblDeletingCaption.Visible = true;
+    }
+
+    // Sizes the window in pixels as the system does for the user's frame or a window manager:
+    // by the window itself, not through the model.
+    void SizeNatively(int width, int height) {
+        SetWindowPos(form->Handle(), nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     std::string previousWebsite_;
@@ -415,4 +424,40 @@ TEST_F(MainWindowResize, PicturesOfEachPageAtThreeSizes) {
             Picture(name);
         });
     }
+}
+
+TEST_F(MainWindowResize, AfterEveryResizeEachPageIsDrawnAsItsControlsHold) {
+    const int width = kDesignWidth / 15, height = kDesignHeight / 15;
+    // From the design size each time; what a push or a drag leaves behind shows as damage.
+    const struct {
+        const char* name;
+        std::function<void()> resize;
+    } resizes[] = {
+        {"smaller", [&] { SizeNatively(width - 60, height - 50); }},
+        {"larger", [&] { SizeNatively(width + 160, height + 120); }},
+        {"dragged",
+         [&] {
+             for (int step = 1; step <= 12; ++step) {
+                 SizeNatively(width + step * 9 - (step % 3) * 20, height + step * 7);
+                 ui::DoEvents();
+             }
+             for (int step = 12; step >= 0; --step) {
+                 SizeNatively(width - step * 4, height - step * 3);
+                 ui::DoEvents();
+             }
+         }},
+        {"by-code", [&] { ResizeTo(kDesignWidth + 2000, kDesignHeight + 900); }},
+    };
+    form->cmdRemove.Visible = true;
+    ForEachPage([&](const std::string& page) {
+        for (const auto& resize : resizes) {
+            std::string name = page + "-" + resize.name;
+            std::replace(name.begin(), name.end(), ' ', '-');
+            SCOPED_TRACE(name);
+            SizeNatively(width, height);
+            EXPECT_EQ(ScreenDamage(form->Handle(), name + "-before"), "");
+            resize.resize();
+            EXPECT_EQ(ScreenDamage(form->Handle(), name), "");
+        }
+    });
 }

@@ -482,13 +482,13 @@ TEST_F(LanguageTest, ShippedEnglishKeepsEveryWindowAsDesigned) {
                                 &menuPopUp, &signatureUpdated, &spywareFound}) {
         std::vector<std::pair<std::string, std::string>> designed;
         for (const ControlKeys::KeyedText& keyed : ControlKeys::KeyedTexts(*window))
-            designed.emplace_back(keyed.Key, *keyed.Text);
+            designed.emplace_back(keyed.Key, keyed.Text);
         const std::string caption = window->Caption;
         Lang.ChangeLanguage(*window, "English");
         ASSERT_TRUE(Lang.TranslationLines()) << window->Name;
         size_t i = 0;
         for (const ControlKeys::KeyedText& keyed : ControlKeys::KeyedTexts(*window)) {
-            EXPECT_EQ(*keyed.Text, designed[i].second) << designed[i].first;
+            EXPECT_EQ(keyed.Text, designed[i].second) << designed[i].first;
             ++i;
         }
         EXPECT_EQ(window->Caption, caption) << window->Name;
