@@ -15,9 +15,9 @@ namespace {
 // taken, and the entries those hold. A folder the walk waits for is listed whatever they hold,
 // so a single huge folder still comes; the bound keeps memory small on a disk of millions of
 // files.
-constexpr size_t kFoldersAhead = 64;
+constexpr size_t kFoldersAhead = 128;
 constexpr size_t kEntriesAhead = 64 * 1024;
-constexpr size_t kWakeTheWalkAt = 16;
+constexpr size_t kWakeTheWalkAt = 48;
 
 std::atomic<int> helpersRunning{0};
 std::atomic<int> listingsHeld{0};
@@ -139,6 +139,25 @@ struct FolderListAhead::Shared {
         entriesHeld = 0;
     }
 
+    // A folder's listing and the sub-folders it names, made ready outside the lock to be put
+    // in place under it without allocating, so that a helper holds the lock for a moment only.
+    struct Listed {
+        std::unordered_map<std::string, FolderListing>::node_type listing;
+        std::map<std::string, std::string> subFolders;
+    };
+
+    Listed List(const std::string& path, const std::string& place) {
+        Listed listed;
+        std::unordered_map<std::string, FolderListing> made;
+        made.emplace(path, lister(path, stop));
+        listed.listing = made.extract(made.begin());
+        uint32_t number = 0;
+        for (const FolderEntry& entry : listed.listing.mapped())
+            if (enters(entry))
+                listed.subFolders.emplace(PlaceOfChild(place, number++), path + entry.name + "\\");
+        return listed;
+    }
+
     // One helper: lists the next folder while the window has room, until the walk is given up.
     void Help() {
         AcquireSRWLockExclusive(&lock);
@@ -152,31 +171,23 @@ struct FolderListAhead::Shared {
                 break;
             // The folder the walk waits for is the earliest: all before it are taken.
             wanted.clear();
-            const std::string place = toList.begin()->first;
-            std::string path = std::move(toList.begin()->second);
-            toList.erase(toList.begin());
-            inHand.push_back(path);
+            auto next = toList.extract(toList.begin());
+            inHand.push_back(next.mapped());
             CheckWindow();
             ReleaseSRWLockExclusive(&lock);
 
-            FolderListing listing = lister(path, stop);
-            std::vector<std::pair<std::string, std::string>> subFolders;
-            for (const FolderEntry& entry : listing)
-                if (enters(entry))
-                    subFolders.emplace_back(
-                        PlaceOfChild(place, static_cast<uint32_t>(subFolders.size())),
-                        path + entry.name + "\\");
+            Listed listed = List(next.mapped(), next.key());
 
             AcquireSRWLockExclusive(&lock);
+            const std::string& path = next.mapped();
             inHand.erase(std::find(inHand.begin(), inHand.end(), path));
             if (stop)
                 break;
             if (IsSkipped(path))
                 continue;
-            toList.insert(std::make_move_iterator(subFolders.begin()),
-                          std::make_move_iterator(subFolders.end()));
-            entriesHeld += listing.size();
-            made.emplace(std::move(path), std::move(listing));
+            toList.merge(listed.subFolders);
+            entriesHeld += listed.listing.mapped().size();
+            made.insert(std::move(listed.listing));
             ++listingsHeld;
             CheckWindow();
             WakeTheWalk();
@@ -250,14 +261,17 @@ bool FolderListAhead::Take(const std::string& path, FolderListing& listing, unsi
         shared.awaited.clear();
         made = shared.made.find(path);
     }
-    const bool taken = made != shared.made.end();
-    if (taken) {
-        listing = std::move(made->second);
-        shared.Drop(made);
-        shared.CheckWindow();
+    if (made == shared.made.end()) {
+        ReleaseSRWLockExclusive(&shared.lock);
+        return false;
     }
+    auto taken = shared.made.extract(made);
+    shared.entriesHeld -= taken.mapped().size();
+    --listingsHeld;
+    shared.CheckWindow();
     ReleaseSRWLockExclusive(&shared.lock);
-    return taken;
+    listing = std::move(taken.mapped());
+    return true;
 }
 
 void FolderListAhead::Skip(const std::string& path) {

@@ -32,7 +32,7 @@ void CheckFolderDefinitions(const std::string& item);
 // The helper threads that list the folders of a walk ahead of it (FolderListAhead); with 0,
 // each folder is listed on the walk's thread at its turn. Either way the walk checks the same
 // entries in the same order.
-constexpr int kDefaultListingHelpers = 4;
+constexpr int kDefaultListingHelpers = 1;
 void SetListingHelpers(int helpers);
 int ListingHelpers();
 
