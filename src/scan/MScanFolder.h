@@ -31,7 +31,8 @@ void CheckFolderDefinitions(const std::string& item);
 
 // The helper threads that list the folders of a walk ahead of it (FolderListAhead); with 0,
 // each folder is listed on the walk's thread at its turn. Either way the walk checks the same
-// entries in the same order.
+// entries in the same order. One by default: it lists while the walk checks, and under Wine the
+// listings of one process do not overlap, so more helpers measured slower (README).
 constexpr int kDefaultListingHelpers = 1;
 void SetListingHelpers(int helpers);
 int ListingHelpers();
