@@ -6,6 +6,7 @@
 #include "DoEvents.h"
 #include "DrivePath.h"
 #include "Exclusions.h"
+#include "FolderListAhead.h"
 #include "ModMemoryItemsInspected.h"
 #include "RemovalGuard.h"
 #include "SafetyList.h"
@@ -19,8 +20,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -167,27 +171,54 @@ std::string ComparablePath(std::string path) {
     return WithoutOneTrailingBackslash(TextRules::ToLower(path));
 }
 
-struct FolderEntry {
-    std::string name;
-    DWORD attributes;
-};
-
-// The folder's entries as a directory listing of normal files and folders gives them: hidden
-// and system entries are left out, "." and ".." are kept.
-std::vector<FolderEntry> ListFolder(const std::string& path) {
-    std::vector<FolderEntry> entries;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(Utf8ToWide(path + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return entries;
-    do {
-        if (found.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM))
-            continue;
-        entries.push_back({WideToUtf8(found.cFileName), found.dwFileAttributes});
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return entries;
+bool IsDotEntry(const std::string& name) {
+    return name == "." || name == "..";
 }
+
+// The entries the walk enters, so the listing helpers list them next.
+bool EntersFolder(const FolderEntry& entry) {
+    return IsWalkedFolder(entry.attributes) && !IsDotEntry(entry.name);
+}
+
+int listingHelpers = kDefaultListingHelpers;
+
+// The listing of each folder of one walk at its turn: made ahead by the listing helpers when
+// there are any, else made at its turn on this thread.
+class WalkListings {
+  public:
+    explicit WalkListings(const std::string& root) : lister_(FolderListAhead::CurrentLister()) {
+        if (listingHelpers <= 0)
+            return;
+        ahead_.emplace(root, listingHelpers, EntersFolder);
+        if (!ahead_->Running())
+            ahead_.reset();
+    }
+
+    // False when Stop came while the walk waited for the listing.
+    bool Take(const std::string& path, FolderListing& listing) {
+        if (!ahead_) {
+            static const std::atomic<bool> never{false};
+            listing = lister_(path, never);
+            return true;
+        }
+        // The window answers while the walk waits, as it does while the walk checks.
+        while (!ahead_->Take(path, listing, 10)) {
+            ui::YieldToMessageLoop();
+            if (modGlobals::StopScanRequested)
+                return false;
+        }
+        return true;
+    }
+
+    void Skip(const std::string& path) {
+        if (ahead_)
+            ahead_->Skip(path);
+    }
+
+  private:
+    FolderListAhead::Lister lister_;
+    std::optional<FolderListAhead> ahead_;
+};
 
 // The whole part of part / whole x 100, kept within 0..100 (0 when there is no whole).
 int Percent(int64_t part, int64_t whole) {
@@ -388,15 +419,17 @@ void CheckFolderDefinitions(const std::string& item) {
     }
 }
 
-void ScanFolder(const std::string& path) {
+namespace {
+
+void WalkFolder(const std::string& path, WalkListings& listings) {
     using modGlobals::StopScanRequested;
-    if (!DrivePath::HasDriveLetter(path) || IsInQuarantine(path))
+    FolderListing entries;
+    if (!listings.Take(path, entries))
         return;
-    const std::vector<FolderEntry> entries = ListFolder(path);
     std::vector<std::string> subFolders;
     for (const FolderEntry& entry : entries) {
         const bool folder = IsWalkedFolder(entry.attributes);
-        if (!folder || (entry.name != "." && entry.name != "..")) {
+        if (!folder || !IsDotEntry(entry.name)) {
             if (folder) {
                 CheckFolderDefinitions(path + entry.name + "\\");
                 subFolders.push_back(entry.name);
@@ -414,8 +447,29 @@ void ScanFolder(const std::string& path) {
     for (const std::string& subFolder : subFolders) {
         if (StopScanRequested)
             return;
-        ScanFolder(path + subFolder + "\\");
+        const std::string subPath = path + subFolder + "\\";
+        if (IsInQuarantine(subPath))
+            listings.Skip(subPath);
+        else
+            WalkFolder(subPath, listings);
     }
+}
+
+} // namespace
+
+void SetListingHelpers(int helpers) {
+    listingHelpers = std::max(helpers, 0);
+}
+
+int ListingHelpers() {
+    return listingHelpers;
+}
+
+void ScanFolder(const std::string& path) {
+    if (!DrivePath::HasDriveLetter(path) || IsInQuarantine(path))
+        return;
+    WalkListings listings(path);
+    WalkFolder(path, listings);
 }
 
 void ScanDrive(const std::string& root) {

@@ -29,6 +29,14 @@ void CheckFileDefinitions(const std::string& item);
 // Matches one folder (full path ending in "\") against the folder definitions.
 void CheckFolderDefinitions(const std::string& item);
 
+// The helper threads that list the folders of a walk ahead of it (FolderListAhead); with 0,
+// each folder is listed on the walk's thread at its turn. Either way the walk checks the same
+// entries in the same order. One by default: it lists while the walk checks, and under Wine the
+// listings of one process do not overlap, so more helpers measured slower (README).
+constexpr int kDefaultListingHelpers = 1;
+void SetListingHelpers(int helpers);
+int ListingHelpers();
+
 // Walks a folder (ending in "\") depth first, checking every entry before entering sub-folders.
 void ScanFolder(const std::string& path);
 // Walks a whole drive, such as "C:\"; a drive without a readable volume is skipped.

@@ -1,8 +1,10 @@
-// What the benchmark programs share: a stopwatch and whole-file reading and writing.
+// What the benchmark programs share: a stopwatch, a watch on the message loop and whole-file
+// reading and writing.
 #pragma once
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 class Stopwatch {
@@ -19,6 +21,27 @@ class Stopwatch {
 
   private:
     LARGE_INTEGER start_;
+};
+
+// The longest time between two passes of the message loop while it lives, seen by a timer
+// that asks for one every 10 ms.
+class LoopWatch {
+  public:
+    LoopWatch() : timer_(SetTimer(nullptr, 0, 10, OnTick)) {
+        last_ = GetTickCount();
+        longest_ = 0;
+    }
+    ~LoopWatch() { KillTimer(nullptr, timer_); }
+    static DWORD Longest() { return longest_; }
+
+  private:
+    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
+        const DWORD now = GetTickCount();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    static inline DWORD last_ = 0, longest_ = 0;
+    UINT_PTR timer_;
 };
 
 bool WriteWholeFile(const std::string& path, const std::string& content);

@@ -53,24 +53,6 @@ std::string FileContent(size_t i) {
     return "planted file " + std::to_string(i) + "\r\n" + std::string(i % 200, 'x');
 }
 
-// The longest time between two passes of the message loop, seen by a timer that asks for one
-// every 10 ms.
-class LoopWatch {
-  public:
-    LoopWatch() : timer_(SetTimer(nullptr, 0, 10, OnTick)) { last_ = GetTickCount(); }
-    ~LoopWatch() { KillTimer(nullptr, timer_); }
-    static DWORD Longest() { return longest_; }
-
-  private:
-    static void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) {
-        const DWORD now = GetTickCount();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
-    static inline DWORD last_ = 0, longest_ = 0;
-    UINT_PTR timer_;
-};
-
 // What the user's click on a button of the shown window does: the window gets its command.
 void Click(FrmMain& form, ui::Button& button) {
     SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.CommandId(button), BN_CLICKED),

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -142,23 +143,28 @@ LayoutCounts CountLayout(const std::vector<LayoutFolder>& layout) {
     return counts;
 }
 
+// A hash of a sequence of texts (FNV-1a, each text ended by "|").
+struct Fnv1a {
+    uint64_t value = 1469598103934665603ull;
+    void Add(const std::string& text) {
+        for (unsigned char c : text)
+            value = (value ^ c) * 1099511628211ull;
+        value = (value ^ '|') * 1099511628211ull;
+    }
+};
+
 // The marker's first line: names the layout, so a changed layout makes a new tree.
 std::string LayoutSignature(const std::vector<LayoutFolder>& layout) {
-    uint64_t hash = 1469598103934665603ull; // FNV-1a
-    auto add = [&hash](const std::string& text) {
-        for (unsigned char c : text)
-            hash = (hash ^ c) * 1099511628211ull;
-        hash = (hash ^ '|') * 1099511628211ull;
-    };
+    Fnv1a hash;
     for (const LayoutFolder& folder : layout) {
-        add(folder.relative);
+        hash.Add(folder.relative);
         for (const std::string& file : folder.files)
-            add(file);
+            hash.Add(file);
     }
     const LayoutCounts counts = CountLayout(layout);
     char text[160];
     std::snprintf(text, sizeof text, "%s %016llx files %zu folders %zu", kLayoutVersion,
-                  static_cast<unsigned long long>(hash), counts.files, counts.folders);
+                  static_cast<unsigned long long>(hash.value), counts.files, counts.folders);
     return text;
 }
 
@@ -376,10 +382,16 @@ size_t ExpectedFileHits(const std::string& tree, const std::vector<LayoutFolder>
 // ---------------------------------------------------------------------------------------------
 // Scans
 
+// The helper counts of the curve; 0 is the walk listing every folder itself, on one thread.
+constexpr int kHelperCurve[] = {0, 1, 2, 3, 4, 6, 8};
+constexpr int kRounds = 3;
+
 struct ScanRun {
     double seconds = 0;
     int32_t counted = 0;
     int32_t hits = 0;
+    DWORD longestWaitMs = 0; // for the message loop
+    uint64_t rows = 0;       // the result rows in their order, hashed
     double Rate() const { return seconds > 0 ? counted / seconds : 0; }
 };
 
@@ -392,30 +404,152 @@ void ResetScanCounters() {
     ProgressRefreshCount = 0;
 }
 
-ScanRun RunScan(const std::string& tree) {
+uint64_t ResultRows() {
+    Fnv1a hash;
+    ScanResultLists& lists = ScanLists();
+    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
+                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
+        for (const ui::ListItem& row : list->Items())
+            for (const std::string* text :
+                 {&row.Text.Get(), &row.SubItem(1), &row.SubItem(2), &row.Tag.Get()})
+                hash.Add(*text);
+    return hash.value;
+}
+
+ScanRun RunScan(const std::string& tree, int helpers) {
     ResetScanCounters();
-    Stopwatch watch;
-    MScanFolder::ScanFolder(tree + "\\");
+    MScanFolder::SetListingHelpers(helpers);
     ScanRun run;
-    run.seconds = watch.Seconds();
+    {
+        LoopWatch loop;
+        Stopwatch watch;
+        MScanFolder::ScanFolder(tree + "\\");
+        run.seconds = watch.Seconds();
+        run.longestWaitMs = LoopWatch::Longest();
+    }
     run.counted = modGlobals::FilesFoldersInspected;
     run.hits = modGlobals::ItemsFound;
+    run.rows = ResultRows();
     return run;
 }
 
-ScanRun Better(const ScanRun& a, const ScanRun& b) {
-    return a.seconds <= b.seconds ? a : b;
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void PrintScanRun(const char* label, int number, const ScanRun& run) {
-    std::printf("  %s, run %d: %.3f s, %d entries, %.0f entries/s, %d hits\n", label, number,
-                run.seconds, run.counted, run.Rate(), run.hits);
+// One helper count with one definition set, over the rounds: each scan against the fastest
+// bare walk of its round, the walk as one thread gives it at its best. (A walk timed right
+// after a scan of several threads can take several times as long as the next one.)
+struct CurvePoint {
+    std::vector<double> speedUps; // the fastest bare walk's time / the scan's time
+    std::vector<double> rates;
+    DWORD longestWaitMs = 0;
+    bool sameRows = true; // as the walk with no helpers, counters and hits too
+    int32_t hits = 0;
+};
+
+struct ScanFigures {
+    CurvePoint points[2][std::size(kHelperCurve)]; // [100, 100000 definitions][helpers]
+    std::vector<double> bareRates;                 // the fastest of each round
+    uint64_t bareEntries = 0;
+    int32_t counted = 0;
+};
+
+const char* const kSetNames[2] = {"100", "100000"};
+
+ScanFigures MeasureScans(const std::string& tree, const std::string (&folders)[2]) {
+    ScanFigures figures;
+    ScanRun alone[2]; // the first scan with no helpers, for each set
+    for (int round = 1; round <= kRounds; ++round) {
+        double fastestBare = 1e9;
+        ScanRun runs[2][std::size(kHelperCurve)];
+        for (int set = 0; set < 2; ++set) {
+            LoadFrom(folders[set]);
+            BuildMatcherIndex(tree);
+            // Each round takes the helper counts in another order.
+            for (size_t step = 0; step < std::size(kHelperCurve); ++step) {
+                const size_t i = (round % 2 ? step : std::size(kHelperCurve) - 1 - step);
+                const WalkRun bare = TimeBareWalk(tree);
+                fastestBare = std::min(fastestBare, bare.seconds);
+                figures.bareEntries = bare.entries;
+                const ScanRun run = runs[set][i] = RunScan(tree, kHelperCurve[i]);
+                std::printf("  round %d, %s definitions, %d helpers: bare walk %.3f s, scan %.3f s "
+                            "(%.0f entries/s), longest wait %lu ms, %d hits\n",
+                            round, kSetNames[set], kHelperCurve[i], bare.seconds, run.seconds,
+                            run.Rate(), run.longestWaitMs, run.hits);
+            }
+        }
+        figures.bareRates.push_back(figures.bareEntries / fastestBare);
+        std::printf("  round %d: fastest bare walk %.3f s; scans against it:", round, fastestBare);
+        for (int set = 0; set < 2; ++set) {
+            for (size_t i = 0; i < std::size(kHelperCurve); ++i) {
+                const ScanRun& run = runs[set][i];
+                CurvePoint& point = figures.points[set][i];
+                point.speedUps.push_back(fastestBare / run.seconds);
+                point.rates.push_back(run.Rate());
+                point.longestWaitMs = std::max(point.longestWaitMs, run.longestWaitMs);
+                point.hits = run.hits;
+                figures.counted = run.counted;
+                if (round == 1 && i == 0)
+                    alone[set] = run;
+                point.sameRows &= run.rows == alone[set].rows &&
+                                  run.counted == alone[set].counted && run.hits == alone[set].hits;
+                std::printf("%s %d: %.2f x%s",
+                            i == 0 ? (set == 0 ? "\n    100:" : "\n    100000:") : ",",
+                            kHelperCurve[i], point.speedUps.back(),
+                            point.sameRows ? "" : " (WARNING: rows differ from no helpers)");
+            }
+        }
+        std::printf("\n");
+    }
+    MScanFolder::SetListingHelpers(MScanFolder::kDefaultListingHelpers);
+    return figures;
+}
+
+void PrintScanSummary(const ScanFigures& figures, size_t expectedHits) {
+    size_t chosen = 0;
+    while (kHelperCurve[chosen] != MScanFolder::kDefaultListingHelpers)
+        ++chosen;
+    std::printf("bare FindFirstFileW walk: %.0f entries/s (median of the fastest of each round; "
+                "one walk before each scan)\n",
+                Median(figures.bareRates));
+    for (int set = 0; set < 2; ++set) {
+        const CurvePoint& point = figures.points[set][chosen];
+        const auto [low, high] = std::minmax_element(point.speedUps.begin(), point.speedUps.end());
+        std::printf("scan, %s definitions, %d helpers: %.0f entries/s, %.2f x the bare walk "
+                    "(%.2f-%.2f; goal >= 1.8), longest wait %lu ms (goal <= 100 ms), %d hits\n",
+                    kSetNames[set], kHelperCurve[chosen], Median(point.rates),
+                    Median(point.speedUps), *low, *high, point.longestWaitMs, point.hits);
+    }
+    const double ratio = Median(figures.points[0][chosen].rates) /
+                         std::max(Median(figures.points[1][chosen].rates), 1.0);
+    std::printf("ratio of the two: %.2f (goal <= 1.3)\n", ratio);
+    for (int set = 0; set < 2; ++set) {
+        std::printf("helpers, %s definitions:", kSetNames[set]);
+        for (size_t i = 0; i < std::size(kHelperCurve); ++i)
+            std::printf(" %d: %.2f x%s", kHelperCurve[i], Median(figures.points[set][i].speedUps),
+                        i + 1 < std::size(kHelperCurve) ? "," : "\n");
+    }
+    bool sameRows = true, expected = true;
+    for (const auto& points : figures.points)
+        for (const CurvePoint& point : points) {
+            sameRows &= point.sameRows;
+            expected &= point.hits == static_cast<int32_t>(expectedHits);
+        }
+    std::printf("rows, counters and hits with every helper count: %s as with none\n",
+                sameRows ? "the same" : "WARNING: NOT the same");
+    if (!expected)
+        std::printf("WARNING: the hits differ from the expected count (%zu)\n", expectedHits);
+    if (static_cast<uint64_t>(figures.counted) != figures.bareEntries)
+        std::printf("WARNING: the scan and the bare walk saw different entry counts\n");
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const bool scanOnly = argc > 1 && std::strcmp(argv[1], "scan") == 0;
 
     wchar_t tempBuffer[MAX_PATH] = {};
     const DWORD tempLength = GetTempPathW(MAX_PATH, tempBuffer);
@@ -513,48 +647,28 @@ int main() {
                 small.fileLines.size(), small.folderLines.size(), large.fileLines.size(),
                 large.folderLines.size());
 
-    // 4 (first, as it also warms the file-system cache). The bare walk.
+    // 3. The scans, each against the bare walk timed right before it, after two walks that
+    // warm the file-system cache.
     const WalkRun walk1 = TimeBareWalk(tree);
     const WalkRun walk2 = TimeBareWalk(tree);
-    const WalkRun bare = walk1.seconds <= walk2.seconds ? walk1 : walk2;
-    const double bareRate = bare.seconds > 0 ? bare.entries / bare.seconds : 0;
     std::printf("bare walk: %llu entries in %.3f s and %.3f s\n",
-                static_cast<unsigned long long>(bare.entries), walk1.seconds, walk2.seconds);
-
-    // 3. The scans.
-    const double smallLoadMs = LoadFrom(smallFolder);
-    std::printf("100 definitions: loaded in %.1f ms (%zu file, %zu folder entries)\n", smallLoadMs,
-                modGlobals::FileDefinitionTable.size(), modGlobals::FolderDefinitionTable.size());
-    const double smallIndexMs = BuildMatcherIndex(tree);
-    const ScanRun small1 = RunScan(tree);
-    const ScanRun small2 = RunScan(tree);
-    PrintScanRun("scan, 100 definitions", 1, small1);
-    PrintScanRun("scan, 100 definitions", 2, small2);
-
-    const double largeLoadMs = LoadFrom(largeFolder);
-    std::printf("100000 definitions: loaded in %.1f ms (%zu file, %zu folder entries)\n",
-                largeLoadMs, modGlobals::FileDefinitionTable.size(),
-                modGlobals::FolderDefinitionTable.size());
-    const double largeIndexMs = BuildMatcherIndex(tree);
-    const ScanRun large1 = RunScan(tree);
-    const ScanRun large2 = RunScan(tree);
-    PrintScanRun("scan, 100000 definitions", 1, large1);
-    PrintScanRun("scan, 100000 definitions", 2, large2);
-    std::printf("matcher index build at the first item: %.1f ms (100), %.1f ms (100000)\n",
-                smallIndexMs, largeIndexMs);
-
-    const ScanRun smallBest = Better(small1, small2);
-    const ScanRun largeBest = Better(large1, large2);
-    const double ratio = largeBest.Rate() > 0 ? smallBest.Rate() / largeBest.Rate() : 0;
-    const double share = bareRate > 0 ? largeBest.Rate() / bareRate * 100 : 0;
-    const double smallShare = bareRate > 0 ? smallBest.Rate() / bareRate * 100 : 0;
-    std::printf("expected hits: %zu; entries the scan counted: %d, the bare walk: %llu\n",
-                expectedHits, largeBest.counted, static_cast<unsigned long long>(bare.entries));
-    if (smallBest.hits != static_cast<int32_t>(expectedHits) ||
-        largeBest.hits != static_cast<int32_t>(expectedHits))
-        std::printf("WARNING: the hits differ from the expected count\n");
-    if (static_cast<uint64_t>(largeBest.counted) != bare.entries)
-        std::printf("WARNING: the scan and the bare walk saw different entry counts\n");
+                static_cast<unsigned long long>(walk1.entries), walk1.seconds, walk2.seconds);
+    for (int set = 0; set < 2; ++set) {
+        const std::string& folder = set == 0 ? smallFolder : largeFolder;
+        const double loadMs = LoadFrom(folder);
+        std::printf("%s definitions: loaded in %.1f ms (%zu file, %zu folder entries); matcher "
+                    "index built at the first item in %.1f ms\n",
+                    kSetNames[set], loadMs, modGlobals::FileDefinitionTable.size(),
+                    modGlobals::FolderDefinitionTable.size(), BuildMatcherIndex(tree));
+    }
+    const ScanFigures scans = MeasureScans(tree, {smallFolder, largeFolder});
+    if (scanOnly) {
+        std::printf("\nsummary:\n");
+        PrintScanSummary(scans, expectedHits);
+        modGlobals::DataFolder.clear();
+        ResetScanCounters();
+        return 0;
+    }
 
     // The load of 100,001 definition lines.
     double loadMs = 0;
@@ -586,14 +700,8 @@ int main() {
 
     std::printf("\nsummary:\n");
     std::printf("files in tree: %zu (in %zu folders; %llu entries)\n", counts.files, counts.folders,
-                static_cast<unsigned long long>(bare.entries));
-    std::printf("scan, 100 definitions: %.0f files/s (%d hits)\n", smallBest.Rate(),
-                smallBest.hits);
-    std::printf("scan, 100000 definitions: %.0f files/s (%d hits)\n", largeBest.Rate(),
-                largeBest.hits);
-    std::printf("ratio: %.2f (goal <= 1.3)\n", ratio);
-    std::printf("bare FindFirstFileW walk: %.0f entries/s (scan at %.0f%% of it; goal >= 50%%)\n",
-                bareRate, share);
+                static_cast<unsigned long long>(scans.bareEntries));
+    PrintScanSummary(scans, expectedHits);
     std::printf("load of 100001 definition lines: %.0f ms (goal < 200 ms)\n", loadMs);
     std::printf("update of 100000 ADD and 1000 DEL records on six files of 100000 lines: %.0f ms "
                 "(goal < 500 ms)\n",
@@ -601,9 +709,7 @@ int main() {
     std::printf("load after it, the first of that size in the process: %.0f ms (goal < 200 ms); "
                 "loaded again: %.0f ms\n",
                 loadAfterUpdateMs[0], loadAfterUpdateMs[1]);
-    std::printf("(scan rates count files and folders, as the scan's counter does; the share is "
-                "the 100000-definition scan's, the 100-definition one is at %.0f%%)\n",
-                smallShare);
+    std::printf("(scan rates count files and folders, as the scan's counter does)\n");
 
     modGlobals::DataFolder.clear();
     ResetScanCounters();
