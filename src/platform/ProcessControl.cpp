@@ -35,6 +35,11 @@ TerminateOverride& TerminateReplacement() {
     return terminate;
 }
 
+ListingOverride& ListingReplacement() {
+    static ListingOverride list;
+    return list;
+}
+
 bool Terminate(HANDLE process, uint32_t processId, unsigned exitCode) {
     if (const TerminateOverride& replacement = TerminateReplacement())
         return replacement(processId, exitCode);
@@ -262,6 +267,10 @@ int ListProcesses(std::vector<std::string>& names, std::vector<uint32_t>& ids,
                   const std::string& filter, bool ntMethod) {
     names.clear();
     ids.clear();
+    if (const ListingOverride& replacement = ListingReplacement()) {
+        replacement(names, ids);
+        return static_cast<int>(names.size());
+    }
     const int count =
         ntMethod ? ListByProcessStatus(names, ids, filter) : ListByToolhelp(names, ids, filter);
     if (count < 0) {
@@ -386,6 +395,10 @@ std::vector<std::string> QueryWmiProcessNames() {
     if (SUCCEEDED(entered))
         CoUninitialize();
     return names;
+}
+
+void SetListingOverride(ListingOverride list) {
+    ListingReplacement() = std::move(list);
 }
 
 void SetTerminateOverride(TerminateOverride terminate) {

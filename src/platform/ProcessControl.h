@@ -68,6 +68,12 @@ bool KillProcessByName(const std::string& fileName, void (*yield)() = nullptr);
 // Win32_Process"), in its order; empty when the service cannot be reached.
 std::vector<std::string> QueryWmiProcessNames();
 
+// Replaces the listing by either method (filter included), so tests can have passes see a list
+// no other program changes; an empty function restores the system's.
+using ListingOverride =
+    std::function<void(std::vector<std::string>& names, std::vector<uint32_t>& ids)>;
+void SetListingOverride(ListingOverride list);
+
 // Replaces the termination call itself, so tests can make a termination fail; an empty
 // function restores the system's.
 using TerminateOverride = std::function<bool(uint32_t processId, unsigned exitCode)>;

@@ -32,7 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -542,8 +541,19 @@ TEST_F(LanguageTest, ScanPageShowsEachCountersOwnCaption) {
     EXPECT_TRUE(ui::SaveWindowScreenshot(form->Handle(), "C:\\screenshots\\scan-german.bmp"));
 }
 
+// The processor time this process has used, in ms: the program's own work, whatever else the
+// machine runs meanwhile.
+double ProcessorMs() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    EXPECT_TRUE(GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user));
+    const auto ticks = [](const FILETIME& time) {
+        return (uint64_t(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 10000;
+}
+
 // Start-up with a language file that is too large, or as large and as long as the program
-// reads, takes under a second more than with the shipped file.
+// reads, takes under a second of processor time more than with the shipped file.
 TEST_F(LanguageTest, StartUpBoundsTheLanguageFile) {
     // One short line that looks like a key a million times, and as often as the largest file
     // read holds it: every lookup walking all lines would cost seconds there.
@@ -580,12 +590,11 @@ TEST_F(LanguageTest, StartUpBoundsTheLanguageFile) {
         form = std::make_unique<FrmMain>();
         form->Links.PrevInstance = [] { return false; };
         Lang = clsLanguages();
-        const auto start = std::chrono::steady_clock::now();
+        const double startMs = ProcessorMs();
         ASSERT_TRUE(form->Load()) << c.what;
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        std::printf("start-up with %s (%zu bytes): %.0f ms\n", c.what, c.file.size(), ms);
+        const double ms = ProcessorMs() - startMs;
+        std::printf("start-up with %s (%zu bytes): %.0f ms of processor time\n", c.what,
+                    c.file.size(), ms);
         if (step == 1)
             shippedMs = ms;
         if (step >= 1) {

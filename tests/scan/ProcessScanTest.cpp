@@ -45,6 +45,7 @@ class ProcessScan : public ScanFixture {
         SetScanMessageLookup(nullptr);
         SetProcessAlertWindow(nullptr);
         ProcessControl::SetTerminateOverride(nullptr);
+        ProcessControl::SetListingOverride(nullptr);
         ProcessControl::SetPlatformIdOverride(std::nullopt);
         LastProcessNames.clear();
         ModuleList95::ExeDefinitionText.clear();
@@ -150,6 +151,13 @@ TEST_F(ProcessScan, BackgroundPassesAlertAndSkipOnlyWhatACompletedPassSaw) {
     PlantedProcess threat(UniqueProcessName("Watched.exe"));
     WriteDefinitionFile(kExeDefinitionFile, {DefinitionOf(threat)});
     scanRunning = false;
+    // Other tests start and end programs meanwhile; the passes see the planted one alone, so
+    // each sees the same list.
+    ProcessControl::SetListingOverride(
+        [&threat](std::vector<std::string>& names, std::vector<uint32_t>& ids) {
+            names = {xfileExists::FileNamePart(threat.Path())};
+            ids = {threat.Id()};
+        });
 
     // A pass cut short by Stop is not remembered.
     modGlobals::StopScanRequested = true;
@@ -166,15 +174,11 @@ TEST_F(ProcessScan, BackgroundPassesAlertAndSkipOnlyWhatACompletedPassSaw) {
     EXPECT_EQ(Running().Count(), 0u);
     EXPECT_EQ(modGlobals::ItemsFound, 1);
 
-    // The same processes again: nothing is examined. Other tests start and end programs
-    // meanwhile, so a pass may see a changed list; one pass within a few seconds must skip.
-    bool skipped = false;
-    for (const DWORD start = GetTickCount(); !skipped && GetTickCount() - start < 5000;) {
-        const int32_t inspected = modGlobals::ProcessesInspected;
-        ScanRunningProcesses();
-        skipped = modGlobals::ProcessesInspected == inspected;
-    }
-    EXPECT_TRUE(skipped);
+    // The same processes again: nothing is examined.
+    const int32_t inspected = modGlobals::ProcessesInspected;
+    ScanRunningProcesses();
+    EXPECT_EQ(modGlobals::ProcessesInspected, inspected);
+    EXPECT_EQ(AlertsFor(threat), 1);
 
     // A scan looks whatever the shield saw.
     scanRunning = true;

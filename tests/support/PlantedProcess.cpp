@@ -1,7 +1,6 @@
 #include "PlantedProcess.h"
 
 #include "AnsiText.h"
-#include "ProcessControl.h"
 #include "VersionInfo.h"
 #include "xfileExists.h"
 
@@ -19,20 +18,24 @@ PlantedProcess::PlantedProcess(const std::string& fileName, Image image, const s
         own.substr(0, own.size() - xfileExists::FileNamePart(own).size()) +
         (image == Image::NoVersion ? "dummy_process.exe" : "microsoft_company.exe");
     EXPECT_TRUE(CopyFileW(Utf8ToWide(source).c_str(), Utf8ToWide(path_).c_str(), FALSE)) << source;
-    std::wstring commandLine = L"\"" + Utf8ToWide(path_) + L"\" --seconds 60";
+    // The name is read from the process's module list, which reads as "unknown" (or not at
+    // all) until its loader is done: the copy says when its own code runs, after that.
+    static int planted = 0;
+    const std::wstring startedName =
+        L"tw-started-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++planted);
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, startedName.c_str());
+    std::wstring commandLine =
+        L"\"" + Utf8ToWide(path_) + L"\" --seconds 60 --started " + startedName;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                nullptr, &startup, &process_))
         << path_;
-    // Listed by name only once its image is mapped; until its modules can be read, it is
-    // "unknown".
-    for (int wait = 0; wait < 100; ++wait) {
-        const std::string name = ProcessControl::ProcessNameFromId(Id());
-        if (!name.empty() && name != "unknown")
-            break;
-        Sleep(50);
+    if (process_.hProcess) {
+        const HANDLE startedOrEnded[] = {started, process_.hProcess};
+        EXPECT_EQ(WaitForMultipleObjects(2, startedOrEnded, FALSE, 60000), WAIT_OBJECT_0) << path_;
     }
+    CloseHandle(started);
 }
 
 PlantedProcess::~PlantedProcess() {
