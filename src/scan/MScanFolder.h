@@ -31,9 +31,9 @@ void CheckFolderDefinitions(const std::string& item);
 
 // The helper threads that list the folders of a walk ahead of it (FolderListAhead); with 0,
 // each folder is listed on the walk's thread at its turn. Either way the walk checks the same
-// entries in the same order. One by default: it lists while the walk checks, and under Wine the
-// listings of one process do not overlap, so more helpers measured slower (README).
-constexpr int kDefaultListingHelpers = 1;
+// entries in the same order. Four by default: on a quiet machine two to eight measured 1.5 to 2
+// times as fast as none, four and more within a few per cent of each other (README).
+constexpr int kDefaultListingHelpers = 4;
 void SetListingHelpers(int helpers);
 int ListingHelpers();
 
