@@ -299,10 +299,12 @@ TEST_F(RedirectedPaths, TheLoadersAndSmartScanTakeEachSpellingToThePlaceItReache
                 expected.push_back(ToLower(reached));
         }
     expected.push_back(ToLower(hosts));
+    // Whole lists, so that a row missing or too many is named.
     const ui::ListView& found = ScanLists().lvwPicRemoveListOfSpywareFoundAndToBeRemoved;
-    ASSERT_EQ(found.Count(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(ToLower(found.Item(i).SubItem(1)), expected[i]) << found.Item(i).Text;
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < found.Count(); ++i)
+        listed.push_back(ToLower(found.Item(i).SubItem(1)));
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(RedirectedPaths, AProgramInAnExemptFolderIsJudgedByItsOwnFile) {
