@@ -22,53 +22,34 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // A name longer than 16 characters ending in ".exe" matches its definition in any folder.
-constexpr const char* kThreat = "listed-ahead-threat.exe";
+const std::string kThreat = "listed-ahead-threat.exe";
 
 // What the test's stand-in for the file system does besides listing: the folders it listed,
 // and one folder made to go (or to be unreadable) at a chosen listing.
 struct FileSystem {
-    std::mutex lock;
     std::set<std::string> listed;
-    std::string removeAfter; // this folder's listing removes `removed` once made
-    std::string removed;
-    std::string unreadable; // lists as a folder that cannot be read
-    std::string link;       // its entry reads as a junction
-    DWORD delayMs = 0;      // how long each listing takes
-};
-FileSystem fileSystem;
+    std::string removeAfter, removed; // this folder's listing removes `removed` once made
+    std::string unreadable;           // lists as a folder that cannot be read
+    std::string link;                 // its entry reads as a junction
+    DWORD delayMs = 0;                // how long each listing takes
+} fileSystem;
+std::mutex listedLock; // helpers list at the same time
 
 FolderListing StandIn(const std::string& path, const std::atomic<bool>& giveUp) {
-    FileSystem& fs = fileSystem;
     {
-        std::lock_guard<std::mutex> held(fs.lock);
-        fs.listed.insert(path);
+        std::lock_guard<std::mutex> held(listedLock);
+        fileSystem.listed.insert(path);
     }
-    Sleep(fs.delayMs);
-    if (path == fs.unreadable)
+    Sleep(fileSystem.delayMs);
+    if (path == fileSystem.unreadable)
         return {};
     FolderListing listing = ListFolder(path, giveUp);
     for (FolderEntry& entry : listing)
-        if (path + entry.name + "\\" == fs.link)
+        if (path + entry.name + "\\" == fileSystem.link)
             entry.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
-    if (path == fs.removeAfter)
-        RemoveFolderTree(Utf8ToWide(fs.removed));
+    if (path == fileSystem.removeAfter)
+        RemoveFolderTree(Utf8ToWide(fileSystem.removed));
     return listing;
-}
-
-// Everything a walk leaves to see: the rows of every result list in their order, the counters
-// and the progress shown.
-Strings Outcome() {
-    Strings outcome;
-    ScanResultLists& lists = ScanLists();
-    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
-                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
-        for (const ui::ListItem& row : list->Items())
-            outcome.push_back(row.Text + "|" + row.SubItem(1) + "|" + row.SubItem(2) + "|" +
-                              row.Tag + "|" + std::to_string(row.SmallIcon));
-    outcome.push_back(std::to_string(modGlobals::FilesFoldersInspected) + " inspected, " +
-                      std::to_string(modGlobals::ItemsFound) + " found, " +
-                      ScanDisplay().lblStatus.Caption);
-    return outcome;
 }
 
 class ListAhead : public ScanFixture {
@@ -77,9 +58,7 @@ class ListAhead : public ScanFixture {
     ListAhead() {
         modGlobals::DataFolder = machine / "data";
         FolderListAhead::SetLister(StandIn);
-        fileSystem.listed.clear();
-        fileSystem.removeAfter = fileSystem.removed = fileSystem.unreadable = fileSystem.link = "";
-        fileSystem.delayMs = 0;
+        fileSystem = {};
     }
     ~ListAhead() override {
         FolderListAhead::SetLister(nullptr);
@@ -87,7 +66,9 @@ class ListAhead : public ScanFixture {
     }
 
     // Walks the folder with this many helpers, from a fresh scan state; the folder's threats
-    // match in any folder, and the excluded one is listed as such.
+    // match in any folder, and the excluded one is listed as such. Gives everything the walk
+    // leaves to see: the rows of every result list in their order, the counters and the
+    // progress shown.
     Strings Walk(const std::string& folder, int helpers) {
         ResetScanState();
         modGlobals::FileDefinitionTable = {{kThreat, "c:\\elsewhere\\", "Spyware", "Ahead"}};
@@ -95,7 +76,17 @@ class ListAhead : public ScanFixture {
         ++modGlobals::ExclusionListGeneration;
         MScanFolder::SetListingHelpers(helpers);
         MScanFolder::ScanFolder(folder + "\\");
-        return Outcome();
+        Strings outcome;
+        ScanResultLists& lists = ScanLists();
+        for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
+                                         &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
+            for (const ui::ListItem& row : list->Items())
+                outcome.push_back(row.Text + "|" + row.SubItem(1) + "|" + row.SubItem(2) + "|" +
+                                  row.Tag + "|" + std::to_string(row.SmallIcon));
+        outcome.push_back(std::to_string(modGlobals::FilesFoldersInspected) + " inspected, " +
+                          std::to_string(modGlobals::ItemsFound) + " found, " +
+                          ScanDisplay().lblStatus.Caption);
+        return outcome;
     }
 
     // Four levels of four folders, a threat in each, with hidden, system and linked folders
@@ -107,20 +98,19 @@ class ListAhead : public ScanFixture {
                 folder += "\\" + std::string(1, static_cast<char>('p' + n % 4)) + "f";
             machine.WriteFile(folder + "\\" + kThreat, "x");
         }
-        machine.WriteFile("tree\\hidden\\" + std::string(kThreat), "x");
+        for (const char* folder :
+             {"tree\\hidden\\", "tree\\link\\", "data\\quarantine\\", "data\\quarantine\\Bad\\"})
+            machine.WriteFile(folder + kThreat, "x");
         SetFileAttributesW(Utf8ToWide(machine / "tree\\hidden").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        machine.WriteFile("tree\\system\\" + std::string(kThreat), "x", FILE_ATTRIBUTE_SYSTEM);
-        machine.WriteFile("tree\\link\\" + std::string(kThreat), "x");
+        machine.WriteFile("tree\\system\\" + kThreat, "x", FILE_ATTRIBUTE_SYSTEM);
         fileSystem.link = machine / "tree\\link\\";
-        excluded = machine.WriteFile("tree\\pf\\excluded\\" + std::string(kThreat), "x");
-        machine.WriteFile("data\\quarantine\\" + std::string(kThreat), "x");
-        machine.WriteFile("data\\quarantine\\Bad\\" + std::string(kThreat), "x");
+        excluded = machine.WriteFile("tree\\pf\\excluded\\" + kThreat, "x");
     }
 
     std::string excluded;
 };
 
-TEST_F(ListAhead, SameRowsCountersAndProgressInTheSameOrderWithAnyNumberOfHelpers) {
+TEST_F(ListAhead, SameRowsInTheSameOrderWithAnyNumberOfHelpersAndStopEndsThemAll) {
     MakeTree();
     const Strings alone = Walk(machine.Path(), 0);
     const std::set<std::string> listedAlone = fileSystem.listed;
@@ -138,47 +128,6 @@ TEST_F(ListAhead, SameRowsCountersAndProgressInTheSameOrderWithAnyNumberOfHelper
                         TextRules::StartsWith(folder, machine / "data\\quarantine\\"))
                 << folder << " listed by " << helpers << " helpers";
     }
-}
-
-TEST_F(ListAhead, AFolderGoneOrUnreadableBeforeItsTurnEndsNothingButItsOwnListing) {
-    const std::string root = machine / "root\\";
-    const std::string gone = root + "gone\\";
-    // first, gone (with its sub-folder) and last, each holding a threat.
-    struct Case {
-        const char* what;
-        std::string removeAfter, unreadable;
-        std::set<std::string> found;
-    } cases[] = {
-        {"removed after its listing", gone, "", {"first", "gone", "last"}},
-        {"removed before its listing", root, "", {"first", "last"}},
-        {"unreadable", "", gone, {"first", "last"}},
-    };
-    for (const Case& c : cases) {
-        Strings outcome[2];
-        for (int helpers : {0, 4}) {
-            // Made anew each time in the same order, so that it lists in the same order.
-            RemoveFolderTree(Utf8ToWide(root));
-            for (const char* folder : {"first\\", "gone\\", "gone\\sub\\", "last\\"})
-                machine.WriteFile("root\\" + std::string(folder) + kThreat, "x");
-            fileSystem.removeAfter = c.removeAfter;
-            fileSystem.removed = gone;
-            fileSystem.unreadable = c.unreadable;
-            outcome[helpers > 0] = Walk(machine / "root", helpers);
-            std::set<std::string> found;
-            for (const ui::ListItem& row : ScanLists().lvwFilesToBeDeleted.Items()) {
-                std::string folder = MScanFolder::ParentPath(row.Text);
-                folder.pop_back();
-                found.insert(MScanFolder::LastPathPart(folder));
-            }
-            EXPECT_EQ(found, c.found) << c.what << ", " << helpers << " helpers";
-        }
-        EXPECT_EQ(outcome[1], outcome[0]) << c.what;
-    }
-}
-
-TEST_F(ListAhead, StopEndsEveryHelperAndFreesWhatTheyListed) {
-    MakeTree();
-    const Strings whole = Walk(machine.Path(), 0);
     // Slow listings: the walk mostly waits for its helpers, and answers Stop while it waits.
     fileSystem.delayMs = 20;
     DWORD stoppedAt = 0;
@@ -188,7 +137,7 @@ TEST_F(ListAhead, StopEndsEveryHelperAndFreesWhatTheyListed) {
             stoppedAt = GetTickCount();
         },
         [] { return modGlobals::FilesFoldersInspected >= 100; });
-    const Strings stopped = Walk(machine.Path(), 4);
+    Walk(machine.Path(), 4);
     const DWORD returned = GetTickCount();
     ASSERT_TRUE(stop.Done());
     EXPECT_LT(modGlobals::FilesFoldersInspected, 256);
@@ -198,7 +147,40 @@ TEST_F(ListAhead, StopEndsEveryHelperAndFreesWhatTheyListed) {
     EXPECT_EQ(FolderListAhead::HelpersRunning(), 0);
     EXPECT_EQ(FolderListAhead::ListingsHeld(), 0);
     fileSystem.delayMs = 0;
-    EXPECT_EQ(Walk(machine.Path(), 4), whole);
+    EXPECT_EQ(Walk(machine.Path(), 4), alone) << "after a Stop";
+}
+
+TEST_F(ListAhead, AFolderGoneOrUnreadableBeforeItsTurnEndsNothingButItsOwnListing) {
+    const std::string root = machine / "root\\", gone = root + "gone\\";
+    fileSystem.removed = gone;
+    // first, gone (with its sub-folder) and last, each holding a threat; the folders whose
+    // threat is found.
+    const struct {
+        const char* what;
+        std::string removeAfter, unreadable;
+        std::set<std::string> found;
+    } cases[] = {
+        {"removed after its listing", gone, "", {"first\\", "gone\\", "last\\"}},
+        {"removed before its listing", root, "", {"first\\", "last\\"}},
+        {"unreadable", "", gone, {"first\\", "last\\"}},
+    };
+    for (const auto& c : cases) {
+        Strings outcome[2];
+        for (int helpers : {0, 4}) {
+            // Made anew each time in the same order, so that it lists in the same order.
+            RemoveFolderTree(Utf8ToWide(root));
+            for (std::string folder : {"first\\", "gone\\", "gone\\sub\\", "last\\"})
+                machine.WriteFile("root\\" + folder + kThreat, "x");
+            fileSystem.removeAfter = c.removeAfter;
+            fileSystem.unreadable = c.unreadable;
+            outcome[helpers > 0] = Walk(machine / "root", helpers);
+            std::set<std::string> found;
+            for (const ui::ListItem& row : ScanLists().lvwFilesToBeDeleted.Items())
+                found.insert(MScanFolder::ParentPath(row.Text).substr(root.size()));
+            EXPECT_EQ(found, c.found) << c.what << ", " << helpers << " helpers";
+        }
+        EXPECT_EQ(outcome[1], outcome[0]) << c.what;
+    }
 }
 
 } // namespace
