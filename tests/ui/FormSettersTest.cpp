@@ -11,48 +11,40 @@
 
 namespace {
 
-struct ToolTipSearch {
-    HWND owner;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectToolTip(HWND window, LPARAM data) {
-    auto& search = *reinterpret_cast<ToolTipSearch*>(data);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (GetWindow(window, GW_OWNER) == search.owner && _wcsicmp(name, TOOLTIPS_CLASSW) == 0)
-        search.found.push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> OwnedToolTips(HWND owner) {
-    ToolTipSearch search{owner, {}};
-    EnumThreadWindows(GetCurrentThreadId(), CollectToolTip, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 class FormSetters : public FormWindow {
   protected:
-    RECT PlaceOf(const ui::Control& c) {
+    // The native control answers `message` with `value`.
+    std::function<bool()> Answers(const ui::Control& c, UINT message, LRESULT value,
+                                  WPARAM wParam = 0, LPARAM lParam = 0) {
+        return [this, &c, message, value, wParam, lParam] {
+            return Send(c, message, wParam, lParam) == value;
+        };
+    }
+    std::function<bool()> Text(const ui::Control& c, std::string text) {
+        return [this, &c, text] { return TextOf(Native(c)) == text; };
+    }
+    std::function<bool()> Sorted(std::string arrows) {
+        return [this, arrows] { return Arrows() == arrows; };
+    }
+    bool Placed(const ui::Control& c, int left, int top, int width, int height) {
         RECT r{};
         GetWindowRect(Native(c), &r);
         MapWindowPoints(nullptr, form.Handle(), reinterpret_cast<POINT*>(&r), 2);
-        return r;
-    }
-    bool Placed(const ui::Control& c, int left, int top, int width, int height) {
-        const RECT r = PlaceOf(c);
         return r.left == left && r.top == top && r.right - r.left == width &&
                r.bottom - r.top == height;
     }
+    // The text of the form's tool tip for `c`, from whichever tool tip window the form owns.
     std::string ToolTipOf(const ui::Control& c) {
-        for (HWND tips : OwnedToolTips(form.Handle())) {
+        for (HWND tips = nullptr;
+             (tips = FindWindowExW(nullptr, tips, TOOLTIPS_CLASSW, nullptr));) {
             wchar_t text[128] = {};
             TOOLINFOW tool{};
             tool.cbSize = TTTOOLINFOW_V2_SIZE;
             tool.hwnd = form.Handle();
             tool.uId = reinterpret_cast<UINT_PTR>(Native(c));
             tool.lpszText = text;
-            SendMessageW(tips, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+            if (GetWindow(tips, GW_OWNER) == form.Handle())
+                SendMessageW(tips, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
             if (text[0])
                 return std::string(text, text + wcslen(text));
         }
@@ -63,15 +55,7 @@ class FormSetters : public FormWindow {
         GetObjectW(reinterpret_cast<HFONT>(Send(c, WM_GETFONT)), sizeof(font), &font);
         return font;
     }
-    std::string ColumnText(int column) {
-        wchar_t text[64] = {};
-        LVCOLUMNW header{};
-        header.mask = LVCF_TEXT;
-        header.pszText = text;
-        header.cchTextMax = 64;
-        Send(form.lvwFound, LVM_GETCOLUMNW, column, reinterpret_cast<LPARAM>(&header));
-        return std::string(text, text + wcslen(text));
-    }
+    bool Ticks() { return Send(form.lvwFound, LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_CHECKBOXES; }
     // The sort arrow of each column: "-" none, "^" ascending, "v" descending.
     std::string Arrows() {
         HWND header = reinterpret_cast<HWND>(Send(form.lvwFound, LVM_GETHEADER));
@@ -84,12 +68,9 @@ class FormSetters : public FormWindow {
         }
         return arrows;
     }
-    std::string MenuText(HMENU menu, int position) {
-        wchar_t text[64] = {};
-        GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
-        return std::string(text, text + wcslen(text));
+    UINT FileMenuState() {
+        return GetMenuState(GetSubMenu(GetMenu(form.Handle()), 0), 0, MF_BYPOSITION);
     }
-    HMENU FileMenu() { return GetSubMenu(GetMenu(form.Handle()), 0); }
 };
 
 TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
@@ -98,7 +79,14 @@ TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
     form.dtpTime.ShowNone = true;
     Open();
     SetFocus(Native(form.cmdGo)); // no caret blinks between two pictures
-    ui::ListItem* held = nullptr;
+    // A row reached before a push (a message box, a long operation) and changed after it.
+    auto heldAcrossAPush = [&](int row, const std::function<void(ui::ListItem&)>& change) {
+        ui::ListItem& held = form.lvwFound.Item(row);
+        form.Refresh();
+        ui::DoEvents();
+        change(held);
+    };
+    SYSTEMTIME time{};
     const struct {
         const char* name;
         std::function<void()> change;
@@ -118,22 +106,18 @@ TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
          [&] { return Placed(form.lblInfo, 310, 10, 190, 22); }},
         {"ToolTipText", [&] { form.cmdGo.ToolTipText = "Goes"; },
          [&] { return ToolTipOf(form.cmdGo) == "Goes"; }},
-        {"Label Caption", [&] { form.lblInfo.Caption = "Ready"; },
-         [&] { return TextOf(Native(form.lblInfo)) == "Ready"; }},
+        {"Label Caption", [&] { form.lblInfo.Caption = "Ready"; }, Text(form.lblInfo, "Ready")},
         {"Label FontItalic", [&] { form.lblInfo.FontItalic = true; },
          [&] { return FontOf(form.lblInfo).lfItalic != 0; }},
         {"Label FontBold", [&] { form.lblInfo.FontBold = true; },
          [&] { return FontOf(form.lblInfo).lfWeight >= FW_BOLD; }},
-        {"Button Caption", [&] { form.cmdGo.Caption = "Go on"; },
-         [&] { return TextOf(Native(form.cmdGo)) == "Go on"; }},
-        {"Frame Caption", [&] { form.fraBox.Caption = "Choices"; },
-         [&] { return TextOf(Native(form.fraBox)) == "Choices"; }},
+        {"Button Caption", [&] { form.cmdGo.Caption = "Go on"; }, Text(form.cmdGo, "Go on")},
+        {"Frame Caption", [&] { form.fraBox.Caption = "Choices"; }, Text(form.fraBox, "Choices")},
         {"CheckBox Caption", [&] { form.chkOption.Caption = "Often"; },
-         [&] { return TextOf(Native(form.chkOption)) == "Often"; }},
+         Text(form.chkOption, "Often")},
         {"CheckBox SetValue", [&] { form.chkOption.SetValue(1); },
-         [&] { return Send(form.chkOption, BM_GETCHECK) == BST_CHECKED; }},
-        {"OptionButton Caption", [&] { form.optB.Caption = "Second"; },
-         [&] { return TextOf(Native(form.optB)) == "Second"; }},
+         Answers(form.chkOption, BM_GETCHECK, BST_CHECKED)},
+        {"OptionButton Caption", [&] { form.optB.Caption = "Second"; }, Text(form.optB, "Second")},
         {"OptionButton SetValue",
          [&] {
              form.optA.SetValue(true);
@@ -144,8 +128,7 @@ TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
              return Send(form.optA, BM_GETCHECK) == BST_UNCHECKED &&
                     Send(form.optB, BM_GETCHECK) == BST_CHECKED;
          }},
-        {"TextBox SetText", [&] { form.txtName.SetText("name"); },
-         [&] { return TextOf(Native(form.txtName)) == "name"; }},
+        {"TextBox SetText", [&] { form.txtName.SetText("name"); }, Text(form.txtName, "name")},
         {"TextBox Locked", [&] { form.txtName.Locked = true; },
          [&] { return (GetWindowLongW(Native(form.txtName), GWL_STYLE) & ES_READONLY) != 0; }},
         {"ComboBox AddItem",
@@ -153,57 +136,53 @@ TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
              form.cmbDay.AddItem("Monday");
              form.cmbDay.AddItem("Tuesday");
          },
-         [&] { return Send(form.cmbDay, CB_GETCOUNT) == 2; }},
+         Answers(form.cmbDay, CB_GETCOUNT, 2)},
         {"ComboBox SetListIndex", [&] { form.cmbDay.SetListIndex(1); },
-         [&] { return Send(form.cmbDay, CB_GETCURSEL) == 1; }},
-        {"ComboBox Clear", [&] { form.cmbDay.Clear(); },
-         [&] { return Send(form.cmbDay, CB_GETCOUNT) == 0; }},
+         Answers(form.cmbDay, CB_GETCURSEL, 1)},
+        {"ComboBox Clear", [&] { form.cmbDay.Clear(); }, Answers(form.cmbDay, CB_GETCOUNT, 0)},
         {"ListBox AddItem", [&] { form.lstItems.AddItem("one"); },
-         [&] { return Send(form.lstItems, LB_GETCOUNT) == 1; }},
+         Answers(form.lstItems, LB_GETCOUNT, 1)},
         {"ListBox ListIndex", [&] { form.lstItems.ListIndex = 0; },
-         [&] { return Send(form.lstItems, LB_GETCURSEL) == 0; }},
-        {"ListBox Clear", [&] { form.lstItems.Clear(); },
-         [&] { return Send(form.lstItems, LB_GETCOUNT) == 0; }},
+         Answers(form.lstItems, LB_GETCURSEL, 0)},
+        {"ListBox Clear", [&] { form.lstItems.Clear(); }, Answers(form.lstItems, LB_GETCOUNT, 0)},
         {"DTPicker SetValue", [&] { form.dtpTime.SetValue(0.5); },
          [&] {
-             SYSTEMTIME time{};
-             return Send(form.dtpTime, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) ==
-                        GDT_VALID &&
+             return DateTime_GetSystemtime(Native(form.dtpTime), &time) == GDT_VALID &&
                     time.wHour == 12;
          }},
         {"DTPicker ClearValue", [&] { form.dtpTime.ClearValue(); },
-         [&] {
-             SYSTEMTIME time{};
-             return Send(form.dtpTime, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&time)) ==
-                    GDT_NONE;
-         }},
+         Answers(form.dtpTime, DTM_GETSYSTEMTIME, GDT_NONE, 0, reinterpret_cast<LPARAM>(&time))},
         {"TabStrip Tabs",
          [&] {
-             form.tabPages.Tabs = {"Scan", "Shields"};
+             form.tabPages.Tabs = std::vector<std::string>{"Scan", "Shields"};
          },
-         [&] { return Send(form.tabPages, TCM_GETITEMCOUNT) == 2; }},
+         Answers(form.tabPages, TCM_GETITEMCOUNT, 2)},
         {"TabStrip SetSelectedIndex", [&] { form.tabPages.SetSelectedIndex(1); },
-         [&] { return Send(form.tabPages, TCM_GETCURSEL) == 1; }},
+         Answers(form.tabPages, TCM_GETCURSEL, 1)},
         {"Menu Caption", [&] { form.mnuFile.Caption = "&Records"; },
-         [&] { return MenuText(GetMenu(form.Handle()), 0) == "&Records"; }},
+         [&] {
+             char text[64] = {};
+             GetMenuStringA(GetMenu(form.Handle()), 0, text, 64, MF_BYPOSITION);
+             return std::string(text) == "&Records";
+         }},
         {"Menu Checked", [&] { form.mnuOpen.Checked = true; },
-         [&] { return (GetMenuState(FileMenu(), 0, MF_BYPOSITION) & MF_CHECKED) != 0; }},
+         [&] { return (FileMenuState() & MF_CHECKED) != 0; }},
         {"Menu Enabled", [&] { form.mnuOpen.Enabled = false; },
-         [&] { return (GetMenuState(FileMenu(), 0, MF_BYPOSITION) & MF_GRAYED) != 0; }},
+         [&] { return (FileMenuState() & MF_GRAYED) != 0; }},
         {"Menu Visible", [&] { form.mnuExit.Visible = false; },
-         [&] { return GetMenuItemCount(FileMenu()) == 2; }},
+         [&] { return GetMenuItemCount(GetSubMenu(GetMenu(form.Handle()), 0)) == 2; }},
         {"ImageList IconResources",
          [&] {
-             form.imlIcons.IconResources = {1, 2};
+             form.imlIcons.IconResources = std::vector{1, 2};
          },
          [&] {
              return ImageList_GetImageCount(reinterpret_cast<HIMAGELIST>(
                         Send(form.lvwFound, LVM_GETIMAGELIST, LVSIL_SMALL))) == 2;
          }},
         {"ProgressBar SetValue", [&] { form.pgbMain.SetValue(50); },
-         [&] { return Send(form.pgbMain, PBM_GETPOS) == 5000; }},
+         Answers(form.pgbMain, PBM_GETPOS, 5000)},
         {"ProgressBar SetMax", [&] { form.pgbMain.SetMax(200); },
-         [&] { return Send(form.pgbMain, PBM_GETPOS) == 2500; }},
+         Answers(form.pgbMain, PBM_GETPOS, 2500)},
         {"ListView ColumnHeaders",
          [&] {
              form.lvwFound.ColumnHeaders.Change([](std::vector<ui::ColumnHeader>& columns) {
@@ -211,51 +190,41 @@ TEST_F(FormSetters, EachChangeAfterAPushReachesTheNativeControlAtTheNext) {
              });
          },
          [&] {
-             return ColumnText(1) == "Where" && Send(form.lvwFound, LVM_GETCOLUMNWIDTH, 1) == 200;
+             wchar_t text[64] = {};
+             LVCOLUMNW header{};
+             header.mask = LVCF_TEXT;
+             header.pszText = text;
+             header.cchTextMax = 64;
+             Send(form.lvwFound, LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&header));
+             return std::wstring(text) == L"Where" &&
+                    Send(form.lvwFound, LVM_GETCOLUMNWIDTH, 1) == 200;
          }},
         {"ListView Checkboxes", [&] { form.lvwFound.Checkboxes = false; },
-         [&] {
-             return (Send(form.lvwFound, LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_CHECKBOXES) == 0;
-         }},
+         [&] { return !Ticks(); }},
         {"ListView Checkboxes again", [&] { form.lvwFound.Checkboxes = true; },
-         [&] {
-             return (Send(form.lvwFound, LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_CHECKBOXES) != 0;
-         }},
-        {"ListView SetSorted", [&] { form.lvwFound.SetSorted(true); },
-         [&] { return Arrows() == "^-"; }},
-        {"ListView SetSortOrder", [&] { form.lvwFound.SetSortOrder(1); },
-         [&] { return Arrows() == "v-"; }},
-        {"ListView SetSortKey", [&] { form.lvwFound.SetSortKey(1); },
-         [&] { return Arrows() == "-v"; }},
-        {"ListView SetSorted off", [&] { form.lvwFound.SetSorted(false); },
-         [&] { return Arrows() == "--"; }},
+         [&] { return Ticks(); }},
+        {"ListView SetSorted", [&] { form.lvwFound.SetSorted(true); }, Sorted("^-")},
+        {"ListView SetSortOrder", [&] { form.lvwFound.SetSortOrder(1); }, Sorted("v-")},
+        {"ListView SetSortKey", [&] { form.lvwFound.SetSortKey(1); }, Sorted("-v")},
+        {"ListView SetSorted off", [&] { form.lvwFound.SetSorted(false); }, Sorted("--")},
         {"ListView Add", [&] { form.lvwFound.Add("third"); },
-         [&] { return Send(form.lvwFound, LVM_GETITEMCOUNT) == 3; }},
+         Answers(form.lvwFound, LVM_GETITEMCOUNT, 3)},
         {"ListView Remove", [&] { form.lvwFound.Remove(2); },
-         [&] { return Send(form.lvwFound, LVM_GETITEMCOUNT) == 2; }},
-        // A row reached before a push (a message box, a long operation) and changed after it.
+         Answers(form.lvwFound, LVM_GETITEMCOUNT, 2)},
         {"a tick through a row held across a push",
-         [&] {
-             held = &form.lvwFound.Item(0);
-             form.Refresh();
-             ui::DoEvents();
-             held->Checked = true;
-         },
-         [&] {
-             return Send(form.lvwFound, LVM_GETITEMSTATE, 0, LVIS_STATEIMAGEMASK) ==
-                    INDEXTOSTATEIMAGEMASK(2);
-         }},
+         [&] { heldAcrossAPush(0, [](ui::ListItem& row) { row.Checked = true; }); },
+         Answers(form.lvwFound, LVM_GETITEMSTATE, INDEXTOSTATEIMAGEMASK(2), 0,
+                 LVIS_STATEIMAGEMASK)},
         {"a text through a row held across a push",
          [&] {
-             held = &form.lvwFound.Item(1);
-             form.Refresh();
-             ui::DoEvents();
-             held->Text = "renamed";
-             held->SetSubItem(1, "C:\\renamed");
+             heldAcrossAPush(1, [](ui::ListItem& row) {
+                 row.Text = "renamed";
+                 row.SetSubItem(1, "C:\\renamed");
+             });
          },
-         [&] { return Send(form.lvwFound, LVM_GETITEMCOUNT) == 2; }},
+         Answers(form.lvwFound, LVM_GETITEMCOUNT, 2)},
         {"ListView Clear", [&] { form.lvwFound.Clear(); },
-         [&] { return Send(form.lvwFound, LVM_GETITEMCOUNT) == 0; }},
+         Answers(form.lvwFound, LVM_GETITEMCOUNT, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
