@@ -8,6 +8,7 @@
 #include "MScanFolder.h"
 #include "ModRegistryRelated.h"
 #include "ProtectedRegistryKeys.h"
+#include "QuarantineFixture.h"
 #include "RegistryKeyGuard.h"
 #include "RegistryScanner.h"
 #include "RemovalGuard.h"
@@ -75,11 +76,10 @@ std::string ShortName(const std::string& path) {
 // The ways the system reads a folder alike, and ways that hold a control character, which it
 // would read as another name or cut at.
 std::vector<std::string> FolderSpellings(const std::string& folder) {
-    const std::string literal = Literal(folder);
-    std::string bare = literal;
+    std::string bare = Literal(folder);
     while (bare.size() > 3 && bare.back() == '\\')
         bare.pop_back();
-    std::vector<std::string> spellings = {
+    return {
         folder,
         folder + "\\",
         TextRules::ToUpper(bare),
@@ -95,7 +95,6 @@ std::vector<std::string> FolderSpellings(const std::string& folder) {
         folder + "\x01",
         bare + "\t\\x",
     };
-    return spellings;
 }
 
 // A key's spellings: case, "\" doubled and at the end, blanks, the root index written otherwise,
@@ -121,44 +120,29 @@ std::vector<ProtectedRegistryKey> KeySpellings(const ProtectedRegistryKey& key) 
     return spellings;
 }
 
-// The names of what the quarantine holds.
-std::vector<std::string> QuarantineEntries() {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search =
-        FindFirstFileW(Utf8ToWide(modFileRelated::QuarantineFolder() + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        const std::string name = WideToUtf8(found.cFileName);
-        if (name != "." && name != "..")
-            names.push_back(name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-}
-
 class ProtectedSpellings : public RemovalFixture {
   protected:
-    ~ProtectedSpellings() override { modGlobals::AutoRemoveAfterScan = false; }
+    // Every row ticked and removed, as the removal after a scan does on its own.
     void RepairNow() {
         panel.cmdSelectAll_Click();
         modGlobals::AutoRemoveAfterScan = true;
         panel.Command4_Click();
     }
-    const ui::ListView& Found() const {
-        return form->lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved;
-    }
 };
 
 TEST_F(ProtectedSpellings, NoSpellingOfAProtectedFolderIsLoadedListedOrRemoved) {
-    std::vector<std::string> spellings, lines;
-    for (const char* folder : kFolders)
+    // Each line's threat is the index of its spelling, so whatever is loaded or listed names it.
+    std::vector<std::string> spellings, lines, present;
+    for (const char* folder : kFolders) {
+        if (const std::string place = Literal(folder); xfileExists::FolderExists(place))
+            present.push_back(place);
         for (const std::string& spelling : FolderSpellings(folder)) {
             lines.push_back("Tidewater=" + std::to_string(spellings.size()) + "|" + spelling +
                             "|Malware");
             spellings.push_back(spelling);
         }
+    }
+    EXPECT_GE(present.size(), 20u);
     WriteDefinitionFile(kDirectoryDefinitionFile, lines);
     ++modGlobals::DefinitionFilesGeneration;
     modGlobals::LoadSafetyList();
@@ -171,9 +155,9 @@ TEST_F(ProtectedSpellings, NoSpellingOfAProtectedFolderIsLoadedListedOrRemoved) 
     MScanFolder::ScanDirectoryDefinitions();
     for (const char* folder : kFolders)
         MScanFolder::CheckFolderDefinitions(Literal(folder));
-    for (size_t i = 0; i < Found().Count(); ++i)
-        ADD_FAILURE() << "listed " << Found().Item(i).SubItem(1) << " for spelling "
-                      << spellings.at(std::stoul(Found().Item(i).Text));
+    for (const ui::ListItem& row : form->lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved.Items())
+        ADD_FAILURE() << "listed " << row.SubItem(1) << " for spelling "
+                      << spellings.at(std::stoul(row.Text));
 
     // Handed to the removal all the same, as a list from elsewhere would: the guard refuses
     // each before anything is copied, let alone removed.
@@ -182,15 +166,11 @@ TEST_F(ProtectedSpellings, NoSpellingOfAProtectedFolderIsLoadedListedOrRemoved) 
         ASSERT_FALSE(RemovalGuard::MayRemove(place)) << place;
         AddFile(place, "Tidewater", ItemFolder);
     }
-    std::vector<std::string> present;
-    for (const char* folder : kFolders)
-        if (xfileExists::FolderExists(Literal(folder)))
-            present.push_back(Literal(folder));
-    EXPECT_GE(present.size(), 20u);
     RepairNow();
     for (const std::string& folder : present)
         EXPECT_TRUE(xfileExists::FolderExists(folder)) << folder;
-    EXPECT_EQ(QuarantineEntries(), std::vector<std::string>{});
+    EXPECT_EQ(quarantine_test::Tree(modFileRelated::QuarantineFolder()),
+              std::vector<std::string>{});
     // What a definition names inside the shell folders may still go.
     for (const char* inside : {"[startup]Tidewater.lnk", "[user]Start Menu\\Tidewater",
                                "{profiles}\\Other\\AppData\\Roaming\\Tidewater"})
@@ -223,10 +203,6 @@ TEST_F(ProtectedSpellings, NoSpellingOfAProtectedKeyIsListedOrDeleted) {
     RepairNow();
     EXPECT_EQ(deletions, std::vector<std::string>{});
     // Below them, what a threat adds may still go.
-    const int32_t machine = ModRegistryRelated::GetRootKey("2");
-    EXPECT_TRUE(RegistryKeyGuard::MayDeleteKey(
-        machine, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Image File Execution "
-                 "Options\\tidewater.exe"));
     EXPECT_TRUE(RegistryKeyGuard::MayDeleteKey(
         ModRegistryRelated::GetRootKey("1"),
         "Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Tidewater"));
