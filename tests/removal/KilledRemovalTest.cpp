@@ -25,6 +25,14 @@ const int32_t kCurrentUser = static_cast<int32_t>(0x80000001u);
 // What the fault throws: nothing after it runs, as nothing runs after a kill.
 struct Killed {};
 
+// From here on, a removal dies on reaching `at`, until the watcher is taken away.
+void KillAt(Step at) {
+    RemovalSteps::SetWatcher([at](Step step) {
+        if (step == at)
+            throw Killed{};
+    });
+}
+
 struct KillPoint {
     Step step;
     const char* name;
@@ -41,26 +49,21 @@ const KillPoint kKillPoints[] = {
     {Step::EntryJournaled, "AfterTheJournalLine", true, false, false},
 };
 
-// A file's bytes, or a folder's entries with the bytes of its files, to compare copies whole.
+// A file's bytes, or a folder's entries with the bytes of its files, to compare copies whole. A
+// folder reads as missing and a file has no entries, so one form serves both.
 std::string Contents(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Utf8ToWide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return ReadFileBytes(path);
-    std::string contents;
+    std::string contents = ReadFileBytes(path);
     for (const std::string& entry : quarantine_test::Tree(path))
         contents += entry + "=" + ReadFileBytes(path + "\\" + entry) + "\n";
     return contents;
 }
 
 // The copies and backups in the quarantine folder: its top entries but the journal.
-std::vector<std::string> Copies(const std::string& quarantine) {
+std::vector<std::string> Copies() {
     std::vector<std::string> copies;
-    for (std::string entry : quarantine_test::Tree(quarantine)) {
-        if (entry.back() == '\\')
-            entry.pop_back();
-        if (entry.find('\\') == std::string::npos && entry != "QuarantineLog.txt")
-            copies.push_back(entry);
-    }
+    for (const std::string& entry : quarantine_test::Tree(modFileRelated::QuarantineFolder()))
+        if (entry.find('\\') >= entry.size() - 1 && entry != "QuarantineLog.txt")
+            copies.push_back(entry.substr(0, entry.find('\\')));
     return copies;
 }
 
@@ -82,31 +85,27 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
     }
 
     struct Item {
-        std::string label;
         std::function<void()> plant;
         std::function<void()> remove; // the removal run's own call for the item
         std::function<bool()> there;  // anything of the item is in place
-        std::string named;            // what names the item in its journal entry
+        std::string named;            // what names the item in its journal entry, and in traces
         std::string copies[2];        // a file's copy: the names its first two copies take
     };
 
     std::vector<Item> Items() const {
-        const std::string file = machine / "one\\alpha.dat";
-        const std::string folder = machine / "two\\bravo";
+        const std::string file = machine / "one\\alpha.dat", folder = machine / "two\\bravo";
         const std::string key = subkey_ + "\\charlie", valueKey = subkey_ + "\\delta";
         // Large enough to take the system more than one write to copy.
         std::string bytes(300 * 1024, '\0');
         for (size_t i = 0; i < bytes.size(); ++i)
             bytes[i] = static_cast<char>(i * 7 + i / 251);
         return {
-            {"file",
-             [=, this] { machine.WriteFile("one\\alpha.dat", bytes); },
+            {[=, this] { machine.WriteFile("one\\alpha.dat", bytes); },
              [=] { modFileRelated::QuarantineAndKillFile(file, "alpha.dat"); },
              [=] { return PathExists(file); },
              " - Location: " + file + "\r\n",
              {"alpha.dat", "alpha (2).dat"}},
-            {"folder",
-             [=, this] {
+            {[=, this] {
                  machine.WriteFile("two\\bravo\\a.txt", "first");
                  machine.WriteFile("two\\bravo\\inner\\b.txt", bytes);
              },
@@ -114,8 +113,7 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
              [=] { return PathExists(folder); },
              " - Location: " + folder + "\r\n",
              {"bravo", "bravo (2)"}},
-            {"key",
-             [=] {
+            {[=] {
                  Put(key, L"one", L"1");
                  Put(key + "\\inner", L"two", L"2");
              },
@@ -123,8 +121,7 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
              [=] { return ModRegistryRelated::RegistryKeyExists(kCurrentUser, key); },
              " - Key: HKEY_CURRENT_USER\\" + key + "\r\nValue: All Values\r\n",
              {}},
-            {"value",
-             [=] {
+            {[=] {
                  Put(valueKey, L"gone", L"x");
                  Put(valueKey, L"stays", L"y");
              },
@@ -145,7 +142,7 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
         item.plant();
         item.remove();
         const std::string quarantine = modFileRelated::QuarantineFolder();
-        const std::vector<std::string> copies = Copies(quarantine);
+        const std::vector<std::string> copies = Copies();
         EXPECT_EQ(copies.size(), 1u);
         modGlobals::DataFolder = data.Path();
         modFileRelated::BeginRemovalRun();
@@ -156,7 +153,7 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
     // Staging names are counted apart.
     size_t ExpectWholeCopies(const std::set<std::string>& whole) const {
         size_t staging = 0;
-        for (const std::string& copy : Copies(modFileRelated::QuarantineFolder())) {
+        for (const std::string& copy : Copies()) {
             if (copy.rfind("~partial-", 0) == 0)
                 ++staging;
             else
@@ -167,13 +164,10 @@ class KilledRemoval : public QuarantineFixture, public testing::WithParamInterfa
 
   private:
     static void Put(const std::string& subkey, const std::wstring& name, const std::wstring& data) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Utf8ToWide(subkey).c_str(), 0, nullptr, 0,
-                                  KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+        ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, Utf8ToWide(subkey).c_str(), name.c_str(),
+                                  REG_SZ, data.c_str(),
+                                  static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
-        RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                       static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
     }
 
     std::string subkey_;
@@ -183,13 +177,10 @@ TEST_P(KilledRemoval, LeavesNoCutCopyAndTheNextRunJournalsEveryItemGoneOnce) {
     const KillPoint& kill = GetParam();
     std::set<std::string> whole;
     for (const Item& item : Items()) {
-        SCOPED_TRACE(item.label);
+        SCOPED_TRACE(item.named);
         whole.insert(WholeCopy(item));
         item.plant();
-        RemovalSteps::SetWatcher([&](Step step) {
-            if (step == kill.step)
-                throw Killed{};
-        });
+        KillAt(kill.step);
         EXPECT_THROW(item.remove(), Killed);
         RemovalSteps::SetWatcher(nullptr);
         EXPECT_EQ(item.there(), !kill.goneAtKill);
@@ -231,10 +222,7 @@ TEST_F(KilledFolderRemoval, AfterTheDeleteIsJournaledByTheNextRunWhenAnyOfTheFol
                                     machine.WriteFile("Held\\held.txt", "held")})
         locks.push_back(CreateFileW(Utf8ToWide(file).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                     nullptr, OPEN_EXISTING, 0, nullptr));
-    RemovalSteps::SetWatcher([](Step step) {
-        if (step == Step::ItemDeleted)
-            throw Killed{};
-    });
+    KillAt(Step::ItemDeleted);
     for (const std::string& folder : {partly, held}) {
         EXPECT_THROW(modFileRelated::QuarantineAndDeleteFolder(folder), Killed);
         modFileRelated::BeginRemovalRun();
