@@ -76,8 +76,11 @@ TEST_F(Definitions, FolderTableKeepsTypesAsWrittenAndNoTrailingBackslash) {
 }
 
 TEST_F(Definitions, LinesThatCannotMatchAreNotStored) {
-    WriteDefinitionFile(kFileDefinitionFile, {"=No Name|c:\\x", "", "good.exe=Good"});
-    WriteDefinitionFile(kDirectoryDefinitionFile, {"nopath=No Path", "ok=Ok|c:\\ok"});
+    // A control character in a name is malformed: the system's calls would read another name.
+    WriteDefinitionFile(kFileDefinitionFile,
+                        {"=No Name|c:\\x", "", "bad\x01.exe=Control", "good.exe=Good"});
+    WriteDefinitionFile(kDirectoryDefinitionFile,
+                        {"nopath=No Path", "ctl\x1f=Control|c:\\ctl", "ok=Ok|c:\\ok"});
     modGlobals::LoadDefinitions();
     ASSERT_EQ(FileDefinitionTable.size(), 1u);
     EXPECT_EQ(FileDefinitionTable[0].Name, "good.exe");
