@@ -39,7 +39,7 @@ struct ChangeList {
 } // namespace detail
 
 // One value of a control's model. Assigning a different value marks the control changed;
-// reading it costs nothing. Changes in place (an element of a list) go through Edit.
+// reading it costs nothing. Changes in place (an element of a list) go through Change.
 template <class T> class Property {
     static constexpr bool kText = std::is_same_v<T, std::string>;
     static constexpr bool kList = requires(const T& v) { v.begin(); };
