@@ -13,6 +13,7 @@
 #include "DefinitionUpdate.h"
 #include "Definitions.h"
 #include "DoEvents.h"
+#include "FolderListAhead.h"
 #include "MScanFolder.h"
 #include "SafetyList.h"
 #include "ScanProgress.h"
@@ -26,11 +27,15 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -222,6 +227,49 @@ WalkRun TimeBareWalk(const std::string& tree) {
     return {watch.Seconds(), entries};
 }
 
+// The most listing helpers can give this process: the tree listed by this many threads sharing
+// a queue of folders, in no order, with nothing checked. Under Wine the directory reading of one
+// process goes through one lock and every folder opened through the one wineserver, so no scan
+// of the process lists faster than this.
+WalkRun TimeUnorderedListing(const std::string& tree, int threads) {
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<std::string> toList{tree + "\\"};
+    int listing = 0;
+    uint64_t entries = 0;
+    auto list = [&] {
+        std::unique_lock<std::mutex> held(lock);
+        for (;;) {
+            changed.wait(held, [&] { return !toList.empty() || listing == 0; });
+            if (toList.empty())
+                return;
+            const std::string folder = std::move(toList.back());
+            toList.pop_back();
+            ++listing;
+            held.unlock();
+            static const std::atomic<bool> never{false};
+            const FolderListing found = ListFolder(folder, never);
+            held.lock();
+            --listing;
+            for (const FolderEntry& entry : found) {
+                if (entry.name == "." || entry.name == "..")
+                    continue;
+                ++entries;
+                if (MScanFolder::IsWalkedFolder(entry.attributes))
+                    toList.push_back(folder + entry.name + "\\");
+            }
+            changed.notify_all();
+        }
+    };
+    Stopwatch watch;
+    std::vector<std::thread> listers;
+    for (int i = 0; i < threads; ++i)
+        listers.emplace_back(list);
+    for (std::thread& lister : listers)
+        lister.join();
+    return {watch.Seconds(), entries};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Definitions
 
@@ -385,6 +433,8 @@ size_t ExpectedFileHits(const std::string& tree, const std::vector<LayoutFolder>
 // The helper counts of the curve; 0 is the walk listing every folder itself, on one thread.
 constexpr int kHelperCurve[] = {0, 1, 2, 3, 4, 6, 8};
 constexpr int kRounds = 3;
+// The thread counts of the unordered listing each round measures as the scan's ceiling.
+constexpr int kCeilingThreads[] = {4, 8};
 
 struct ScanRun {
     double seconds = 0;
@@ -450,8 +500,9 @@ struct CurvePoint {
 };
 
 struct ScanFigures {
-    CurvePoint points[2][std::size(kHelperCurve)]; // [100, 100000 definitions][helpers]
-    std::vector<double> bareRates;                 // the fastest of each round
+    CurvePoint points[2][std::size(kHelperCurve)];            // [100, 100000 definitions][helpers]
+    std::vector<double> bareRates;                            // the fastest of each round
+    std::vector<double> ceilings[std::size(kCeilingThreads)]; // against the fastest bare walk
     uint64_t bareEntries = 0;
     int32_t counted = 0;
 };
@@ -463,6 +514,17 @@ ScanFigures MeasureScans(const std::string& tree, const std::string (&folders)[2
     ScanRun alone[2]; // the first scan with no helpers, for each set
     for (int round = 1; round <= kRounds; ++round) {
         double fastestBare = 1e9;
+        double ceilingSeconds[std::size(kCeilingThreads)];
+        for (size_t i = 0; i < std::size(kCeilingThreads); ++i) {
+            const WalkRun bare = TimeBareWalk(tree);
+            fastestBare = std::min(fastestBare, bare.seconds);
+            const WalkRun listed = TimeUnorderedListing(tree, kCeilingThreads[i]);
+            ceilingSeconds[i] = listed.seconds;
+            std::printf("  round %d: %d threads listing the tree in no order, nothing checked: "
+                        "%.3f s (%.0f entries/s)%s\n",
+                        round, kCeilingThreads[i], listed.seconds, listed.entries / listed.seconds,
+                        listed.entries == bare.entries ? "" : " WARNING: other entries");
+        }
         ScanRun runs[2][std::size(kHelperCurve)];
         for (int set = 0; set < 2; ++set) {
             LoadFrom(folders[set]);
@@ -481,7 +543,13 @@ ScanFigures MeasureScans(const std::string& tree, const std::string (&folders)[2
             }
         }
         figures.bareRates.push_back(figures.bareEntries / fastestBare);
-        std::printf("  round %d: fastest bare walk %.3f s; scans against it:", round, fastestBare);
+        std::printf("  round %d: fastest bare walk %.3f s; unordered listing against it:", round,
+                    fastestBare);
+        for (size_t i = 0; i < std::size(kCeilingThreads); ++i) {
+            figures.ceilings[i].push_back(fastestBare / ceilingSeconds[i]);
+            std::printf(" %d threads %.2f x", kCeilingThreads[i], figures.ceilings[i].back());
+        }
+        std::printf("; scans against it:");
         for (int set = 0; set < 2; ++set) {
             for (size_t i = 0; i < std::size(kHelperCurve); ++i) {
                 const ScanRun& run = runs[set][i];
@@ -522,6 +590,13 @@ void PrintScanSummary(const ScanFigures& figures, size_t expectedHits) {
                     kSetNames[set], kHelperCurve[chosen], Median(point.rates),
                     Median(point.speedUps), *low, *high, point.longestWaitMs, point.hits);
     }
+    for (size_t i = 0; i < std::size(kCeilingThreads); ++i)
+        std::printf(
+            "ceiling: %d threads listing the tree in no order, nothing checked: %.2f x the "
+            "bare walk (median; %s helpers' scan of 100 definitions reaches %.0f%% of it)\n",
+            kCeilingThreads[i], Median(figures.ceilings[i]),
+            std::to_string(kHelperCurve[chosen]).c_str(),
+            100 * Median(figures.points[0][chosen].speedUps) / Median(figures.ceilings[i]));
     const double ratio = Median(figures.points[0][chosen].rates) /
                          std::max(Median(figures.points[1][chosen].rates), 1.0);
     std::printf("ratio of the two: %.2f (goal <= 1.3)\n", ratio);
