@@ -2,8 +2,9 @@
 // and a large definition set, the load of a large definition file, an update of six full
 // definition files, and a bare FindFirstFileW walk of the same tree for comparison. Everything it
 // writes lies in "scan-benchmark" under the temporary folder; the tree there is kept between runs,
-// because creating it is slow.
-//   build/wine-sandbox build/tests/scan_benchmark.exe
+// because creating it is slow. "scan" gives the scan's figures alone, "check" only what the
+// scan's checking costs apart from listing.
+//   build/wine-sandbox build/tests/scan_benchmark.exe [scan|check]
 
 #include "AnsiText.h"
 #include "BenchSupport.h"
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -509,6 +511,66 @@ struct ScanFigures {
 
 const char* const kSetNames[2] = {"100", "100000"};
 
+// What the scan's own checking costs, apart from listing: every listing of the tree is taken
+// from memory, as a first scan recorded it, and the walk checks, counts and shows progress
+// exactly as it does on the disk.
+std::map<std::string, FolderListing>& RecordedListings() {
+    static std::map<std::string, FolderListing> listings;
+    return listings;
+}
+
+FolderListing ListAndRecord(const std::string& path, const std::atomic<bool>& giveUp) {
+    return RecordedListings()[path] = ListFolder(path, giveUp);
+}
+
+FolderListing ListRecorded(const std::string& path, const std::atomic<bool>&) {
+    const auto recorded = RecordedListings().find(path);
+    return recorded == RecordedListings().end() ? FolderListing() : recorded->second;
+}
+
+// The median time of the checking alone per entry, in microseconds: with no definitions (the
+// walk, its counting and progress), and with each definition set (its hits too).
+struct CheckingFigures {
+    double microsecondsPerEntry[3] = {};
+};
+
+CheckingFigures MeasureChecking(const std::string& tree, const std::string (&folders)[2]) {
+    CheckingFigures figures;
+    // A folder that holds no definitions: the tables are empty.
+    const std::string sets[3] = {folders[0] + "\\none", folders[0], folders[1]};
+    const char* const names[3] = {"no", kSetNames[0], kSetNames[1]};
+    for (int set = 0; set < 3; ++set) {
+        LoadFrom(sets[set]);
+        BuildMatcherIndex(tree);
+        FolderListAhead::SetLister(ListAndRecord);
+        const ScanRun recorded = RunScan(tree, 0);
+        FolderListAhead::SetLister(ListRecorded);
+        std::vector<double> seconds;
+        bool same = true;
+        for (int round = 0; round < kRounds; ++round) {
+            const ScanRun run = RunScan(tree, 0);
+            seconds.push_back(run.seconds);
+            same &= run.rows == recorded.rows && run.counted == recorded.counted &&
+                    run.hits == recorded.hits;
+        }
+        FolderListAhead::SetLister(nullptr);
+        RecordedListings().clear();
+        figures.microsecondsPerEntry[set] = Median(seconds) * 1e6 / std::max(recorded.counted, 1);
+        std::printf("checking alone, %s definitions: %.3f s, %d hits%s\n", names[set],
+                    Median(seconds), recorded.hits,
+                    same ? "" : " WARNING: rows differ from the scan of the disk");
+    }
+    MScanFolder::SetListingHelpers(MScanFolder::kDefaultListingHelpers);
+    return figures;
+}
+
+void PrintCheckingSummary(const CheckingFigures& figures) {
+    std::printf("the scan's checking alone (every listing from memory, no helpers): %.1f us an "
+                "entry with no definitions, %.1f us with 100, %.1f us with 100000\n",
+                figures.microsecondsPerEntry[0], figures.microsecondsPerEntry[1],
+                figures.microsecondsPerEntry[2]);
+}
+
 ScanFigures MeasureScans(const std::string& tree, const std::string (&folders)[2]) {
     ScanFigures figures;
     ScanRun alone[2]; // the first scan with no helpers, for each set
@@ -625,6 +687,7 @@ void PrintScanSummary(const ScanFigures& figures, size_t expectedHits) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const bool scanOnly = argc > 1 && std::strcmp(argv[1], "scan") == 0;
+    const bool checkOnly = argc > 1 && std::strcmp(argv[1], "check") == 0;
 
     wchar_t tempBuffer[MAX_PATH] = {};
     const DWORD tempLength = GetTempPathW(MAX_PATH, tempBuffer);
@@ -736,10 +799,18 @@ int main(int argc, char** argv) {
                     kSetNames[set], loadMs, modGlobals::FileDefinitionTable.size(),
                     modGlobals::FolderDefinitionTable.size(), BuildMatcherIndex(tree));
     }
+    const CheckingFigures checking = MeasureChecking(tree, {smallFolder, largeFolder});
+    if (checkOnly) {
+        PrintCheckingSummary(checking);
+        modGlobals::DataFolder.clear();
+        ResetScanCounters();
+        return 0;
+    }
     const ScanFigures scans = MeasureScans(tree, {smallFolder, largeFolder});
     if (scanOnly) {
         std::printf("\nsummary:\n");
         PrintScanSummary(scans, expectedHits);
+        PrintCheckingSummary(checking);
         modGlobals::DataFolder.clear();
         ResetScanCounters();
         return 0;
@@ -777,6 +848,7 @@ int main(int argc, char** argv) {
     std::printf("files in tree: %zu (in %zu folders; %llu entries)\n", counts.files, counts.folders,
                 static_cast<unsigned long long>(scans.bareEntries));
     PrintScanSummary(scans, expectedHits);
+    PrintCheckingSummary(checking);
     std::printf("load of 100001 definition lines: %.0f ms (goal < 200 ms)\n", loadMs);
     std::printf("update of 100000 ADD and 1000 DEL records on six files of 100000 lines: %.0f ms "
                 "(goal < 500 ms)\n",
