@@ -3,8 +3,12 @@
 // definition files, and a bare FindFirstFileW walk of the same tree for comparison. Everything it
 // writes lies in "scan-benchmark" under the temporary folder; the tree there is kept between runs,
 // because creating it is slow. "scan" gives the scan's figures alone, "check" only what the
-// scan's checking costs apart from listing.
+// scan's checking costs apart from listing, "window" the Folder Scan through the shown main
+// window (this needs a display).
 //   build/wine-sandbox build/tests/scan_benchmark.exe [scan|check]
+//   xvfb-run -a build/wine-sandbox build/tests/scan_benchmark.exe window
+
+#include "ScanBenchmark.h"
 
 #include "AnsiText.h"
 #include "BenchSupport.h"
@@ -37,6 +41,62 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// What the direct scans and those through the window share
+
+// Loads the definitions of a data folder; gives the time it took.
+double LoadFrom(const std::string& folder) {
+    modGlobals::StopScanRequested = false;
+    modGlobals::DataFolder = folder;
+    Stopwatch watch;
+    modGlobals::LoadSafetyList();
+    modGlobals::LoadDefinitions();
+    return watch.Milliseconds();
+}
+
+void ResetScanCounters() {
+    modGlobals::StopScanRequested = false;
+    modGlobals::FilesFoldersInspected = 0;
+    modGlobals::ItemsFound = 0;
+    ScanLists() = ScanResultLists();
+    ScanDisplay() = ScanProgressDisplay();
+    ProgressRefreshCount = 0;
+}
+
+uint64_t ResultRows() {
+    Fnv1a hash;
+    ScanResultLists& lists = ScanLists();
+    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
+                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
+        for (const ui::ListItem& row : list->Items())
+            for (const std::string* text :
+                 {&row.Text.Get(), &row.SubItem(1), &row.SubItem(2), &row.Tag.Get()})
+                hash.Add(*text);
+    return hash.value;
+}
+
+ScanRun RunScan(const std::string& tree, int helpers) {
+    ResetScanCounters();
+    MScanFolder::SetListingHelpers(helpers);
+    ScanRun run;
+    {
+        LoopWatch loop;
+        Stopwatch watch;
+        MScanFolder::ScanFolder(tree + "\\");
+        run.seconds = watch.Seconds();
+        run.longestWaitMs = LoopWatch::Longest();
+    }
+    run.counted = modGlobals::FilesFoldersInspected;
+    run.hits = modGlobals::ItemsFound;
+    run.rows = ResultRows();
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 namespace {
 
@@ -124,16 +184,6 @@ bool WriteDefinitions(const std::string& folder, const DefinitionSet& set) {
            WriteWholeFile(folder + "\\" + kDirectoryDefinitionFile, Scrambled(set.folderLines));
 }
 
-// Loads the definitions of a data folder; gives the time it took.
-double LoadFrom(const std::string& folder) {
-    modGlobals::StopScanRequested = false;
-    modGlobals::DataFolder = folder;
-    Stopwatch watch;
-    modGlobals::LoadSafetyList();
-    modGlobals::LoadDefinitions();
-    return watch.Milliseconds();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The update: 100,000 ADD and 1,000 DEL records applied to six definition files of 100,000
 // lines each (the file definitions one more, as in the load above).
@@ -218,61 +268,8 @@ size_t ExpectedFileHits(const std::string& tree, const std::vector<LayoutFolder>
 
 // The helper counts of the curve; 0 is the walk listing every folder itself, on one thread.
 constexpr int kHelperCurve[] = {0, 1, 2, 3, 4, 6, 8};
-constexpr int kRounds = 3;
 // The thread counts of the unordered listing each round measures as the scan's ceiling.
 constexpr int kCeilingThreads[] = {4, 8};
-
-struct ScanRun {
-    double seconds = 0;
-    int32_t counted = 0;
-    int32_t hits = 0;
-    DWORD longestWaitMs = 0; // for the message loop
-    uint64_t rows = 0;       // the result rows in their order, hashed
-    double Rate() const { return seconds > 0 ? counted / seconds : 0; }
-};
-
-void ResetScanCounters() {
-    modGlobals::StopScanRequested = false;
-    modGlobals::FilesFoldersInspected = 0;
-    modGlobals::ItemsFound = 0;
-    ScanLists() = ScanResultLists();
-    ScanDisplay() = ScanProgressDisplay();
-    ProgressRefreshCount = 0;
-}
-
-uint64_t ResultRows() {
-    Fnv1a hash;
-    ScanResultLists& lists = ScanLists();
-    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
-                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
-        for (const ui::ListItem& row : list->Items())
-            for (const std::string* text :
-                 {&row.Text.Get(), &row.SubItem(1), &row.SubItem(2), &row.Tag.Get()})
-                hash.Add(*text);
-    return hash.value;
-}
-
-ScanRun RunScan(const std::string& tree, int helpers) {
-    ResetScanCounters();
-    MScanFolder::SetListingHelpers(helpers);
-    ScanRun run;
-    {
-        LoopWatch loop;
-        Stopwatch watch;
-        MScanFolder::ScanFolder(tree + "\\");
-        run.seconds = watch.Seconds();
-        run.longestWaitMs = LoopWatch::Longest();
-    }
-    run.counted = modGlobals::FilesFoldersInspected;
-    run.hits = modGlobals::ItemsFound;
-    run.rows = ResultRows();
-    return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // One helper count with one definition set, over the rounds: each scan against the fastest
 // bare walk of its round, the walk as one thread gives it at its best. (A walk timed right
@@ -292,8 +289,6 @@ struct ScanFigures {
     uint64_t bareEntries = 0;
     int32_t counted = 0;
 };
-
-const char* const kSetNames[2] = {"100", "100000"};
 
 // What the scan's own checking costs, apart from listing: every listing of the tree is taken
 // from memory, as a first scan recorded it, and the walk checks, counts and shows progress
@@ -472,6 +467,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const bool scanOnly = argc > 1 && std::strcmp(argv[1], "scan") == 0;
     const bool checkOnly = argc > 1 && std::strcmp(argv[1], "check") == 0;
+    const bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
 
     wchar_t tempBuffer[MAX_PATH] = {};
     const DWORD tempLength = GetTempPathW(MAX_PATH, tempBuffer);
@@ -553,6 +549,12 @@ int main(int argc, char** argv) {
                     "index built at the first item in %.1f ms\n",
                     kSetNames[set], loadMs, modGlobals::FileDefinitionTable.size(),
                     modGlobals::FolderDefinitionTable.size(), BuildMatcherIndex(tree));
+    }
+    if (window) {
+        const bool measured = MeasureWindowScans(tree, {smallFolder, largeFolder});
+        modGlobals::DataFolder.clear();
+        ResetScanCounters();
+        return measured ? 0 : 1;
     }
     const CheckingFigures checking = MeasureChecking(tree, {smallFolder, largeFolder});
     if (checkOnly) {
