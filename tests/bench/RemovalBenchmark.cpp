@@ -7,25 +7,21 @@
 //   build/wine-sandbox build/tests/removal_benchmark.exe
 //   xvfb-run -a build/wine-sandbox build/tests/removal_benchmark.exe window
 
-#include "AnsiText.h"
 #include "BenchSupport.h"
+#include "BenchWindow.h"
 #include "ExpectedLaunches.h"
 #include "FrmMain.h"
-#include "MachineSettingsStore.h"
 #include "QuarantineJournal.h"
 #include "ResultsPanel.h"
 #include "ScanResults.h"
 #include "ScriptedMessageBoxes.h"
-#include "SettingsStore.h"
 #include "SystemRestore.h"
 #include "TempFolder.h"
-#include "TwinMachineKey.h"
 #include "clsLanguages.h"
 #include "frmDelete.h"
 #include "modFileRelated.h"
 #include "modGlobals.h"
 #include "modLanguages.h"
-#include "modLorvane.h"
 
 #include <windows.h>
 
@@ -42,21 +38,8 @@ constexpr size_t kFiles = 1000;
 const std::string kBenchProduct = "TidewaterRemovalBenchmark";
 const std::string kBenchCompany = "TidewaterRemovalBenchmarkCompany";
 
-void DeleteBenchSettings() {
-    RegDeleteTreeW(
-        HKEY_CURRENT_USER,
-        (L"Software\\VB and VBA Program Settings\\" + Utf8ToWide(kBenchProduct)).c_str());
-    DeleteKeyInBothViews(HKEY_LOCAL_MACHINE, L"SOFTWARE\\" + Utf8ToWide(kBenchCompany));
-}
-
 std::string FileContent(size_t i) {
     return "planted file " + std::to_string(i) + "\r\n" + std::string(i % 200, 'x');
-}
-
-// What the user's click on a button of the shown window does: the window gets its command.
-void Click(FrmMain& form, ui::Button& button) {
-    SendMessageW(form.Handle(), WM_COMMAND, MAKEWPARAM(form.CommandId(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(form.ControlHandle(button)));
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -71,11 +54,7 @@ size_t Count(const std::string& text, const std::string& part) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
-    const std::string previousProduct = modLorvane::ProgramName;
-    const std::string previousCompany = modLorvane::CompanyName;
-    modLorvane::ProgramName = kBenchProduct;
-    modLorvane::CompanyName = kBenchCompany;
-    DeleteBenchSettings();
+    const BenchSettingsNames names(kBenchProduct, kBenchCompany);
     // Nothing is launched and no box is shown but the confirmation.
     ExpectedLaunches launches;
     InstallUnexpectedMessageBoxHandler();
@@ -97,16 +76,10 @@ int main(int argc, char** argv) {
         ResultsPanel panel(*form, failed);
         panel.Connect();
         if (window) {
-            // Start-up as on a later start: no language chooser, help or welcome.
-            SaveProgramSetting("Settings", "Language", "English");
-            SaveProgramSetting("Settings", "showHelp", "0");
-            SaveMachineSetting(kBenchProduct, "Settings", "FirstTime", "Yes");
-            form->Links.PrevInstance = [] { return false; };
-            if (!form->Load()) {
+            if (!ShowAsOnALaterStart(*form)) {
                 std::printf("the main window could not be created (no display?)\n");
                 return 1;
             }
-            form->Show();
             // Start-up set the data folder of the program's own.
             modGlobals::DataFolder = data.Path();
             Click(*form, form->cmdResults);
@@ -159,8 +132,5 @@ int main(int argc, char** argv) {
 
     modGlobals::DataFolder.clear();
     SystemRestore::SetVersionOverride(std::nullopt);
-    DeleteBenchSettings();
-    modLorvane::ProgramName = previousProduct;
-    modLorvane::CompanyName = previousCompany;
     return 0;
 }

@@ -3,11 +3,16 @@
 // definition files, and a bare FindFirstFileW walk of the same tree for comparison. Everything it
 // writes lies in "scan-benchmark" under the temporary folder; the tree there is kept between runs,
 // because creating it is slow. "scan" gives the scan's figures alone, "check" only what the
-// scan's checking costs apart from listing.
+// scan's checking costs apart from listing, "window" the Folder Scan through the shown main
+// window (this needs a display).
 //   build/wine-sandbox build/tests/scan_benchmark.exe [scan|check]
+//   xvfb-run -a build/wine-sandbox build/tests/scan_benchmark.exe window
+
+#include "ScanBenchmark.h"
 
 #include "AnsiText.h"
 #include "BenchSupport.h"
+#include "BenchTree.h"
 #include "BenchUpdateSet.h"
 #include "DefinitionFile.h"
 #include "DefinitionSetBuilder.h"
@@ -29,37 +34,74 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// What the direct scans and those through the window share
+
+// Loads the definitions of a data folder; gives the time it took.
+double LoadFrom(const std::string& folder) {
+    modGlobals::StopScanRequested = false;
+    modGlobals::DataFolder = folder;
+    Stopwatch watch;
+    modGlobals::LoadSafetyList();
+    modGlobals::LoadDefinitions();
+    return watch.Milliseconds();
+}
+
+void ResetScanCounters() {
+    modGlobals::StopScanRequested = false;
+    modGlobals::FilesFoldersInspected = 0;
+    modGlobals::ItemsFound = 0;
+    ScanLists() = ScanResultLists();
+    ScanDisplay() = ScanProgressDisplay();
+    ProgressRefreshCount = 0;
+}
+
+uint64_t ResultRows() {
+    Fnv1a hash;
+    ScanResultLists& lists = ScanLists();
+    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
+                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
+        for (const ui::ListItem& row : list->Items())
+            for (const std::string* text :
+                 {&row.Text.Get(), &row.SubItem(1), &row.SubItem(2), &row.Tag.Get()})
+                hash.Add(*text);
+    return hash.value;
+}
+
+ScanRun RunScan(const std::string& tree, int helpers) {
+    ResetScanCounters();
+    MScanFolder::SetListingHelpers(helpers);
+    ScanRun run;
+    {
+        LoopWatch loop;
+        Stopwatch watch;
+        MScanFolder::ScanFolder(tree + "\\");
+        run.seconds = watch.Seconds();
+        run.longestWaitMs = LoopWatch::Longest();
+    }
+    run.counted = modGlobals::FilesFoldersInspected;
+    run.hits = modGlobals::ItemsFound;
+    run.rows = ResultRows();
+    return run;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
 
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Timing and small helpers
-
-// A fixed pseudo-random sequence (splitmix64), so the tree is the same in every run and build.
-class Rng {
-  public:
-    explicit Rng(uint64_t seed) : state_(seed) {}
-    uint32_t Next() {
-        uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
-    }
-    uint32_t Below(uint32_t n) { return Next() % n; }
-
-  private:
-    uint64_t state_;
-};
+// Small helpers
 
 std::string RandomLetters(Rng& rng, uint32_t minLength, uint32_t maxLength) {
     const uint32_t length = minLength + rng.Below(maxLength - minLength + 1);
@@ -72,204 +114,6 @@ std::string RandomLetters(Rng& rng, uint32_t minLength, uint32_t maxLength) {
 void MakeFreshFolder(const std::string& folder) {
     RemoveFolderTree(Utf8ToWide(folder));
     CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The synthetic tree: four levels of ten folders ("a0".."a9", below each "b0".."b9", ...), five
-// files in each of the 10,000 deepest folders and one in every other folder.
-
-constexpr int kLevels = 4;
-constexpr int kFanOut = 10;
-constexpr size_t kLeafFiles = 5;
-constexpr size_t kInnerFiles = 1;
-constexpr const char* kLevelNames[kLevels] = {"a", "b", "c", "d"};
-constexpr const char* kLayoutVersion = "scan-benchmark tree 1";
-
-struct LayoutFolder {
-    std::string relative; // below the tree folder, without a leading or trailing "\"
-    int level;            // 0 for the tree folder itself
-    std::vector<std::string> files;
-};
-
-std::string PoolName(Rng& rng) {
-    static const char* const kNames[] = {
-        "setup.exe",    "helper.dll",  "update.exe",  "readme.txt",  "uninstall.exe",
-        "config.ini",   "data.bin",    "install.log", "plugin.dll",  "toolbar.dll",
-        "agent.exe",    "service.exe", "license.txt", "msvcr71.dll", "launcher.exe",
-        "settings.xml", "cache.db",    "icon.ico",    "manual.pdf",  "changelog.txt",
-    };
-    if (rng.Below(100) < 70)
-        return "file" + std::to_string(rng.Below(1000)) + ".dat";
-    return kNames[rng.Below(static_cast<uint32_t>(std::size(kNames)))];
-}
-
-void FillFiles(LayoutFolder& folder, Rng& rng, size_t count) {
-    while (folder.files.size() < count) {
-        std::string name = PoolName(rng);
-        if (std::find(folder.files.begin(), folder.files.end(), name) == folder.files.end())
-            folder.files.push_back(std::move(name));
-    }
-}
-
-void AddFolders(std::vector<LayoutFolder>& layout, Rng& rng, const std::string& parent, int level) {
-    for (int i = 0; i < kFanOut; ++i) {
-        LayoutFolder folder;
-        folder.level = level + 1;
-        folder.relative =
-            (parent.empty() ? "" : parent + "\\") + kLevelNames[level] + std::to_string(i);
-        FillFiles(folder, rng, folder.level == kLevels ? kLeafFiles : kInnerFiles);
-        const std::string relative = folder.relative;
-        layout.push_back(std::move(folder));
-        if (level + 1 < kLevels)
-            AddFolders(layout, rng, relative, level + 1);
-    }
-}
-
-std::vector<LayoutFolder> MakeLayout() {
-    Rng rng(0x5CA1AB1E);
-    std::vector<LayoutFolder> layout(1);
-    layout[0].level = 0;
-    FillFiles(layout[0], rng, 3);
-    AddFolders(layout, rng, "", 0);
-    return layout;
-}
-
-struct LayoutCounts {
-    size_t files = 0;
-    size_t folders = 0; // below the tree folder
-    size_t Entries() const { return files + folders; }
-};
-
-LayoutCounts CountLayout(const std::vector<LayoutFolder>& layout) {
-    LayoutCounts counts;
-    for (const LayoutFolder& folder : layout) {
-        counts.files += folder.files.size();
-        if (folder.level > 0)
-            ++counts.folders;
-    }
-    return counts;
-}
-
-// A hash of a sequence of texts (FNV-1a, each text ended by "|").
-struct Fnv1a {
-    uint64_t value = 1469598103934665603ull;
-    void Add(const std::string& text) {
-        for (unsigned char c : text)
-            value = (value ^ c) * 1099511628211ull;
-        value = (value ^ '|') * 1099511628211ull;
-    }
-};
-
-// The marker's first line: names the layout, so a changed layout makes a new tree.
-std::string LayoutSignature(const std::vector<LayoutFolder>& layout) {
-    Fnv1a hash;
-    for (const LayoutFolder& folder : layout) {
-        hash.Add(folder.relative);
-        for (const std::string& file : folder.files)
-            hash.Add(file);
-    }
-    const LayoutCounts counts = CountLayout(layout);
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %016llx files %zu folders %zu", kLayoutVersion,
-                  static_cast<unsigned long long>(hash.value), counts.files, counts.folders);
-    return text;
-}
-
-std::string InTree(const std::string& tree, const std::string& relative) {
-    return relative.empty() ? tree : tree + "\\" + relative;
-}
-
-bool CreateTree(const std::string& tree, const std::vector<LayoutFolder>& layout) {
-    static const char kContent[] = "bench\r\n";
-    for (const LayoutFolder& folder : layout) {
-        const std::string path = InTree(tree, folder.relative);
-        if (!CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr) &&
-            GetLastError() != ERROR_ALREADY_EXISTS)
-            return false;
-        for (const std::string& file : folder.files)
-            if (!WriteWholeFile(path + "\\" + file, kContent))
-                return false;
-    }
-    return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// The bare walk: FindFirstFileW / FindNextFileW and nothing else.
-
-uint64_t BareWalk(const std::wstring& folder) {
-    uint64_t entries = 0;
-    std::vector<std::wstring> subFolders;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return 0;
-    do {
-        if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
-            continue;
-        ++entries;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            subFolders.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    for (const std::wstring& subFolder : subFolders)
-        entries += BareWalk(folder + L"\\" + subFolder);
-    return entries;
-}
-
-struct WalkRun {
-    double seconds;
-    uint64_t entries;
-};
-
-WalkRun TimeBareWalk(const std::string& tree) {
-    const std::wstring wide = Utf8ToWide(tree);
-    Stopwatch watch;
-    const uint64_t entries = BareWalk(wide);
-    return {watch.Seconds(), entries};
-}
-
-// The most listing helpers can give this process: the tree listed by this many threads sharing
-// a queue of folders, in no order, with nothing checked. Under Wine the directory reading of one
-// process goes through one lock and every folder opened through the one wineserver, so no scan
-// of the process lists faster than this.
-WalkRun TimeUnorderedListing(const std::string& tree, int threads) {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<std::string> toList{tree + "\\"};
-    int listing = 0;
-    uint64_t entries = 0;
-    auto list = [&] {
-        std::unique_lock<std::mutex> held(lock);
-        for (;;) {
-            changed.wait(held, [&] { return !toList.empty() || listing == 0; });
-            if (toList.empty())
-                return;
-            const std::string folder = std::move(toList.back());
-            toList.pop_back();
-            ++listing;
-            held.unlock();
-            static const std::atomic<bool> never{false};
-            const FolderListing found = ListFolder(folder, never);
-            held.lock();
-            --listing;
-            for (const FolderEntry& entry : found) {
-                if (entry.name == "." || entry.name == "..")
-                    continue;
-                ++entries;
-                if (MScanFolder::IsWalkedFolder(entry.attributes))
-                    toList.push_back(folder + entry.name + "\\");
-            }
-            changed.notify_all();
-        }
-    };
-    Stopwatch watch;
-    std::vector<std::thread> listers;
-    for (int i = 0; i < threads; ++i)
-        listers.emplace_back(list);
-    for (std::thread& lister : listers)
-        lister.join();
-    return {watch.Seconds(), entries};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -338,16 +182,6 @@ std::string Scrambled(const std::vector<std::string>& lines) {
 bool WriteDefinitions(const std::string& folder, const DefinitionSet& set) {
     return WriteWholeFile(folder + "\\" + kFileDefinitionFile, Scrambled(set.fileLines)) &&
            WriteWholeFile(folder + "\\" + kDirectoryDefinitionFile, Scrambled(set.folderLines));
-}
-
-// Loads the definitions of a data folder; gives the time it took.
-double LoadFrom(const std::string& folder) {
-    modGlobals::StopScanRequested = false;
-    modGlobals::DataFolder = folder;
-    Stopwatch watch;
-    modGlobals::LoadSafetyList();
-    modGlobals::LoadDefinitions();
-    return watch.Milliseconds();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -434,61 +268,8 @@ size_t ExpectedFileHits(const std::string& tree, const std::vector<LayoutFolder>
 
 // The helper counts of the curve; 0 is the walk listing every folder itself, on one thread.
 constexpr int kHelperCurve[] = {0, 1, 2, 3, 4, 6, 8};
-constexpr int kRounds = 3;
 // The thread counts of the unordered listing each round measures as the scan's ceiling.
 constexpr int kCeilingThreads[] = {4, 8};
-
-struct ScanRun {
-    double seconds = 0;
-    int32_t counted = 0;
-    int32_t hits = 0;
-    DWORD longestWaitMs = 0; // for the message loop
-    uint64_t rows = 0;       // the result rows in their order, hashed
-    double Rate() const { return seconds > 0 ? counted / seconds : 0; }
-};
-
-void ResetScanCounters() {
-    modGlobals::StopScanRequested = false;
-    modGlobals::FilesFoldersInspected = 0;
-    modGlobals::ItemsFound = 0;
-    ScanLists() = ScanResultLists();
-    ScanDisplay() = ScanProgressDisplay();
-    ProgressRefreshCount = 0;
-}
-
-uint64_t ResultRows() {
-    Fnv1a hash;
-    ScanResultLists& lists = ScanLists();
-    for (const ui::ListView* list : {&lists.lvwSpywareFound, &lists.lvwFilesToBeDeleted,
-                                     &lists.lvwPicRemoveListOfSpywareFoundAndToBeRemoved})
-        for (const ui::ListItem& row : list->Items())
-            for (const std::string* text :
-                 {&row.Text.Get(), &row.SubItem(1), &row.SubItem(2), &row.Tag.Get()})
-                hash.Add(*text);
-    return hash.value;
-}
-
-ScanRun RunScan(const std::string& tree, int helpers) {
-    ResetScanCounters();
-    MScanFolder::SetListingHelpers(helpers);
-    ScanRun run;
-    {
-        LoopWatch loop;
-        Stopwatch watch;
-        MScanFolder::ScanFolder(tree + "\\");
-        run.seconds = watch.Seconds();
-        run.longestWaitMs = LoopWatch::Longest();
-    }
-    run.counted = modGlobals::FilesFoldersInspected;
-    run.hits = modGlobals::ItemsFound;
-    run.rows = ResultRows();
-    return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // One helper count with one definition set, over the rounds: each scan against the fastest
 // bare walk of its round, the walk as one thread gives it at its best. (A walk timed right
@@ -508,8 +289,6 @@ struct ScanFigures {
     uint64_t bareEntries = 0;
     int32_t counted = 0;
 };
-
-const char* const kSetNames[2] = {"100", "100000"};
 
 // What the scan's own checking costs, apart from listing: every listing of the tree is taken
 // from memory, as a first scan recorded it, and the walk checks, counts and shows progress
@@ -688,6 +467,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const bool scanOnly = argc > 1 && std::strcmp(argv[1], "scan") == 0;
     const bool checkOnly = argc > 1 && std::strcmp(argv[1], "check") == 0;
+    const bool window = argc > 1 && std::strcmp(argv[1], "window") == 0;
 
     wchar_t tempBuffer[MAX_PATH] = {};
     const DWORD tempLength = GetTempPathW(MAX_PATH, tempBuffer);
@@ -709,37 +489,8 @@ int main(int argc, char** argv) {
     // 1. The tree.
     const std::vector<LayoutFolder> layout = MakeLayout();
     const LayoutCounts counts = CountLayout(layout);
-    const std::string signature = LayoutSignature(layout);
-    const std::string markerText = ReadFileBytes(marker);
-    bool reuse = markerText.compare(0, signature.size() + 2, signature + "\r\n") == 0;
-    if (reuse) {
-        const WalkRun check = TimeBareWalk(tree);
-        if (check.entries != counts.Entries()) {
-            std::printf("tree holds %llu entries, not %zu: making it anew\n",
-                        static_cast<unsigned long long>(check.entries), counts.Entries());
-            reuse = false;
-        }
-    }
-    if (reuse) {
-        std::string created = markerText.substr(signature.size() + 2);
-        while (!created.empty() && (created.back() == '\r' || created.back() == '\n'))
-            created.pop_back();
-        std::printf("tree reused (%s)\n", created.c_str());
-    } else {
-        DeleteFileW(Utf8ToWide(marker).c_str());
-        RemoveFolderTree(Utf8ToWide(tree));
-        std::printf("creating %zu files in %zu folders...\n", counts.files, counts.folders + 1);
-        Stopwatch watch;
-        if (!CreateTree(tree, layout)) {
-            std::printf("could not create the tree (error %lu)\n", GetLastError());
-            return 1;
-        }
-        const double seconds = watch.Seconds();
-        char created[96];
-        std::snprintf(created, sizeof created, "created in %.1f s", seconds);
-        WriteWholeFile(marker, signature + "\r\n" + created + "\r\n");
-        std::printf("tree %s (%.0f files/s)\n", created, counts.files / seconds);
-    }
+    if (!ReadyTree(tree, marker, layout))
+        return 1;
 
     // 2. The definitions, in a fresh data folder.
     MakeFreshFolder(data);
@@ -798,6 +549,12 @@ int main(int argc, char** argv) {
                     "index built at the first item in %.1f ms\n",
                     kSetNames[set], loadMs, modGlobals::FileDefinitionTable.size(),
                     modGlobals::FolderDefinitionTable.size(), BuildMatcherIndex(tree));
+    }
+    if (window) {
+        const bool measured = MeasureWindowScans(tree, {smallFolder, largeFolder});
+        modGlobals::DataFolder.clear();
+        ResetScanCounters();
+        return measured ? 0 : 1;
     }
     const CheckingFigures checking = MeasureChecking(tree, {smallFolder, largeFolder});
     if (checkOnly) {
