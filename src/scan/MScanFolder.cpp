@@ -67,21 +67,36 @@ class DefinitionIndex {
 
     const std::vector<uint32_t>& Candidates(const DefinitionTable& table, const std::string& drive,
                                             const std::string& key) {
-        if (table.size() != size_ || modGlobals::DefinitionTablesGeneration != generation_) {
-            drives_.clear();
-            size_ = table.size();
-            generation_ = modGlobals::DefinitionTablesGeneration;
+        for (;;) {
+            if (!IsCurrent(table)) {
+                drives_.clear();
+                size_ = table.size();
+                generation_ = modGlobals::DefinitionTablesGeneration;
+            }
+            auto perDrive = drives_.find(drive);
+            if (perDrive == drives_.end()) {
+                SlotsByKey slots = Build(table, drive);
+                // Building lets the message loop run: a table loaded meanwhile is indexed anew.
+                if (!IsCurrent(table))
+                    continue;
+                perDrive = drives_.emplace(drive, std::move(slots)).first;
+            }
+            static const std::vector<uint32_t> none;
+            const auto found = perDrive->second.find(key);
+            return found == perDrive->second.end() ? none : found->second;
         }
-        auto perDrive = drives_.find(drive);
-        if (perDrive == drives_.end())
-            perDrive = drives_.emplace(drive, Build(table, drive)).first;
-        static const std::vector<uint32_t> none;
-        const auto found = perDrive->second.find(key);
-        return found == perDrive->second.end() ? none : found->second;
     }
 
   private:
     using SlotsByKey = std::unordered_map<std::string, std::vector<uint32_t>>;
+
+    // A table of a hundred thousand slots takes tens of milliseconds to index (more on a busy
+    // machine), at the first item of a scan: the window answers meanwhile.
+    static constexpr uint32_t kSlotsBetweenYields = 4096;
+
+    bool IsCurrent(const DefinitionTable& table) const {
+        return table.size() == size_ && modGlobals::DefinitionTablesGeneration == generation_;
+    }
 
     SlotsByKey Build(const DefinitionTable& table, const std::string& drive) const {
         SlotsByKey slots;
@@ -90,6 +105,8 @@ class DefinitionIndex {
             if (TextRules::IsBlank(key))
                 break;
             slots[std::move(key)].push_back(i);
+            if ((i + 1) % kSlotsBetweenYields == 0)
+                ui::YieldToMessageLoop();
         }
         return slots;
     }

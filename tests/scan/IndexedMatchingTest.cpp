@@ -3,6 +3,7 @@
 // and paths repeat often.
 #include "Definitions.h"
 #include "Exclusions.h"
+#include "FromMessageLoop.h"
 #include "LinearMatcher.h"
 #include "MScanFolder.h"
 #include "SafetyList.h"
@@ -13,6 +14,8 @@
 #include "VersionInfo.h"
 #include "modGenDec.h"
 #include "modGlobals.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <random>
@@ -422,6 +425,28 @@ TEST_F(IndexedMatching, ChangedTablesAndSlotsThatPassTheSearchOn) {
     EXPECT_EQ(ScanLists().lvwSpywareFound.Item(0).Text, "Windows");
     EXPECT_EQ(folders({"windows\\apps\\evil\\"}), 0u);
     EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(IndexedMatching, ALargeTableIsIndexedWhileTheWindowAnswers) {
+    using modGlobals::FileDefinitionTable;
+    DefinitionTable large;
+    for (int i = 0; i < 200000; ++i)
+        large.push_back("n" + std::to_string(i) + ".exe", "c:\\apps\\evil\\", "Spyware", "Old");
+    large.push_back("a.exe", "c:\\apps\\evil\\", "Spyware", "Old");
+    FileDefinitionTable = std::move(large);
+    ++modGlobals::DefinitionTablesGeneration;
+    // The definitions are loaded anew while the first item waits for the index: it is matched
+    // by the table loaded.
+    const FromMessageLoop reload([] {
+        FileDefinitionTable = {{"a.exe", "c:\\apps\\evil\\", "Spyware", "New"}};
+        ++modGlobals::DefinitionTablesGeneration;
+    });
+    Sleep(60); // the loop last ran long enough ago for the first yield to run it
+    ClearResults();
+    MScanFolder::CheckFileDefinitions("c:\\apps\\evil\\a.exe");
+    EXPECT_TRUE(reload.Done());
+    ASSERT_EQ(ScanLists().lvwSpywareFound.Count(), 1u);
+    EXPECT_EQ(ScanLists().lvwSpywareFound.Item(0).Text, "New");
 }
 
 TEST_F(IndexedMatching, SafetyAndExclusionLookupsAgreeWithTheLinearSearch) {
