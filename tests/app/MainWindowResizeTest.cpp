@@ -301,8 +301,9 @@ TEST_F(MainWindowResize, AtTheDesignSizeNothingOverlapsAndEveryCaptionIsWhole) {
 }
 
 TEST_F(MainWindowResize, EveryPageFollowsTheWindow) {
-    // For each page at two sizes: its controls stay inside it, and its right-most and lowest
-    // controls keep their margins, so none is left behind.
+    // For each page at two sizes and maximised: its controls stay inside it, its right-most and
+    // lowest controls keep their margins, so none is left behind, and so does the page within
+    // the window's client area.
     auto margins = [this](const std::string&) {
         const ui::Control* page = nullptr;
         for (const ui::Control* p : std::initializer_list<const ui::Control*>{
@@ -324,14 +325,24 @@ TEST_F(MainWindowResize, EveryPageFollowsTheWindow) {
             bottom = std::max(bottom, b[3]);
         }
         EXPECT_EQ(outside, "");
-        return std::to_string(pageBounds[2] - right) + " " + std::to_string(pageBounds[3] - bottom);
+        RECT client{};
+        GetClientRect(form->Handle(), &client);
+        return std::to_string(pageBounds[2] - right) + " " +
+               std::to_string(pageBounds[3] - bottom) + " in " +
+               std::to_string(client.right - pageBounds[2] / 15) + " " +
+               std::to_string(client.bottom - pageBounds[3] / 15) + " px";
     };
-    std::vector<std::string> atDesign, larger;
+    std::vector<std::string> atDesign, larger, maximised;
     ResizeTo(kDesignWidth, kDesignHeight);
     ForEachPage([&](const std::string& page) { atDesign.push_back(page + ": " + margins(page)); });
     ResizeTo(kDesignWidth + 3000, kDesignHeight + 1500);
     ForEachPage([&](const std::string& page) { larger.push_back(page + ": " + margins(page)); });
     EXPECT_EQ(larger, atDesign);
+    form->SetWindowState(ui::vbMaximized);
+    ASSERT_TRUE(IsZoomed(form->Handle()));
+    ForEachPage([&](const std::string& page) { maximised.push_back(page + ": " + margins(page)); });
+    EXPECT_EQ(maximised, atDesign);
+    form->SetWindowState(ui::vbNormal);
 }
 
 TEST_F(MainWindowResize, AWindowAboveTheScreenComesBackUnlessMaximised) {
