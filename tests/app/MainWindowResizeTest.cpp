@@ -339,8 +339,13 @@ TEST_F(MainWindowResize, TheFirstLayoutKeepsTheDesign) {
 }
 
 TEST_F(MainWindowResize, AtTheDesignSizeNothingOverlapsAndEveryCaptionIsWhole) {
-    // What the pages show after a scan and during a removal, in the program's own words.
+    // What the pages show during and after a scan and during a removal, in the program's own
+    // words: the status during a scan holds the phase over the item in hand.
     form->cmdRemove.Visible = true;
+    form->display.lblStatus.Caption =
+        Lang.getMessages("MSG_REGISTRY") + ": \r\nsoftware\\some vendor\\toolbar\\";
+    form->cmdScan_Click();
+    EXPECT_EQ(CutCaptions(), "");
     form->display.lblStatus.Caption = Lang.getMessages("MSG_SCAN_COMPLETED");
     form->display.lblPercentageCompleted.Caption = "0% " + Lang.getMessages("MSG_COMPLETED");
     form->lblDeletingPercentageCompleted.Caption = "100% " + Lang.getMessages("MSG_COMPLETE");
