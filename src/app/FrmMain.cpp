@@ -189,10 +189,11 @@ void FrmMain::LayOutScanPage() {
     for (ui::Control* control : std::initializer_list<ui::Control*>{
              &SkinLabel7, &display.pb1, &SkinLabel8, &display.pb2, &display.pbgMain})
         Add(*control);
-    // Two status lines beside the button, one under the other.
+    // The status beside the button, as high: the scanners write its two lines, the phase over
+    // the item in hand. The second element, never shown, under it.
     const int removeLeft = kPageWidth - 2200 - 240;
-    Place(display.lblStatus, page, 240, removeTop, removeLeft - 360, 210);
-    Place(lblStatus1, page, 240, removeTop + 210, removeLeft - 360, 210);
+    Place(display.lblStatus, page, 240, removeTop, removeLeft - 360, 420);
+    Place(lblStatus1, page, 240, removeTop + 420, removeLeft - 360, 210);
     lblStatus1.Visible = false;
     SetCaption(cmdRemove, "Continue to Overview");
     Place(cmdRemove, page, removeLeft, removeTop, 2200, 420);

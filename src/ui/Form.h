@@ -42,7 +42,8 @@ class Form {
 
     std::string Name;
     std::string Caption;
-    // The outer window's position and size in twips; follows the user's moves and resizes.
+    // The outer window's position and size in twips; follows the user's moves and resizes,
+    // and while maximised holds the maximised window's (which code cannot change).
     int Left = 0, Top = 0, Width = 6000, Height = 4500;
     // The least outer size, in twips, that the user or code can size the window to; 0 = none.
     int MinWidth = 0, MinHeight = 0;

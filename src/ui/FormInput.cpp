@@ -11,11 +11,50 @@ using namespace detail;
 
 namespace {
 
-std::string WindowTextOf(HWND hwnd) {
+std::wstring WideWindowText(HWND hwnd) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(
         static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
-    return WideToUtf8(text);
+    return text;
+}
+
+std::string WindowTextOf(HWND hwnd) {
+    return WideToUtf8(WideWindowText(hwnd));
+}
+
+// A group box as the system draws it, an etched border broken by the caption, but with the
+// room its caption's letters take: the system's own box gives the caption the sum of its
+// letters' advances and cuts what a last letter draws beyond its advance (the "s" of Wine's
+// dialog font loses its right edge).
+void PaintGroupBox(HWND hwnd) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(hwnd, &paint);
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT border;
+    GetClientRect(hwnd, &border);
+    border.top += metrics.tmHeight / 2 - 1;
+    DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
+    const std::wstring text = WideWindowText(hwnd);
+    if (!text.empty()) {
+        SIZE advance{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &advance);
+        ABC last{};
+        const int beyond = GetCharABCWidthsW(dc, text.back(), text.back(), &last) && last.abcC < 0
+                               ? -last.abcC
+                               : 0;
+        RECT label{7, 0, 7 + advance.cx + beyond, metrics.tmHeight};
+        RECT gap{label.left - 1, label.top, label.right + 1, label.bottom + 1};
+        FillRect(dc, &gap, GetSysColorBrush(COLOR_BTNFACE));
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(IsWindowEnabled(hwnd) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &label,
+                  DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+    }
+    SelectObject(dc, previous);
+    EndPaint(hwnd, &paint);
 }
 
 } // namespace
@@ -249,6 +288,10 @@ LRESULT CALLBACK Form::Impl::ControlProc(HWND hwnd, UINT message, WPARAM wParam,
         GetClientRect(hwnd, &inside);
         FillRect(reinterpret_cast<HDC>(wParam), &inside, GetSysColorBrush(COLOR_BTNFACE));
         return 1;
+    }
+    if (message == WM_PAINT && n->groupBox) {
+        PaintGroupBox(hwnd);
+        return 0;
     }
     if (!EnabledInside(*n->model))
         return DefSubclassProc(hwnd, message, wParam, lParam);

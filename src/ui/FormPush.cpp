@@ -131,8 +131,11 @@ void Form::Impl::PushWindow(Form& f) {
 }
 
 void Form::Impl::PullWindowRect(Form& f) {
+    // A maximised window's size is the one its controls are laid out for; the system keeps the
+    // normal place and hands it back with the restore, which is pulled in turn. A minimised
+    // window has no size to lay out for.
     RECT r;
-    if (!f.hwnd_ || IsIconic(f.hwnd_) || IsZoomed(f.hwnd_) || !GetWindowRect(f.hwnd_, &r))
+    if (!f.hwnd_ || IsIconic(f.hwnd_) || !GetWindowRect(f.hwnd_, &r))
         return;
     const int native[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     int* fields[4] = {&f.Left, &f.Top, &f.Width, &f.Height};

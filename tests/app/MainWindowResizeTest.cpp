@@ -10,6 +10,7 @@
 #include "DoEvents.h"
 #include "PanelSwitching.h"
 #include "ScreenDamage.h"
+#include "Screenshot.h"
 #include "clsLanguages.h"
 #include "modLorvane.h"
 
@@ -60,6 +61,57 @@ SIZE TextSize(HWND window, const std::wstring& text, int wrapWidth = 0) {
     return size;
 }
 
+// Whether a pixel, 0x..RRGGBB, is as dark as text: the etched lines of a border are not.
+bool Inked(uint32_t pixel) {
+    return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 0x60;
+}
+
+// How many columns a text's letters ink, drawn whole in a control's font.
+int InkedColumns(HWND window, const std::wstring& text) {
+    const SIZE size = TextSize(window, text);
+    const int width = size.cx + 40;
+    HDC screen = GetDC(window);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, size.cy);
+    const HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    const HGDIOBJ previousFont =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    RECT all{0, 0, width, size.cy};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkMode(dc, TRANSPARENT);
+    TextOutW(dc, 20, 0, text.c_str(), static_cast<int>(text.size()));
+    int columns = 0;
+    for (int x = 0; x < width; ++x) {
+        bool inked = false;
+        for (int y = 0; y < size.cy && !inked; ++y) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            inked = Inked((GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel));
+        }
+        columns += inked ? 1 : 0;
+    }
+    SelectObject(dc, previousFont);
+    SelectObject(dc, previousBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(window, screen);
+    return columns;
+}
+
+// How many columns of a window's top rows, as the screen shows them, are inked.
+int DrawnInkColumns(HWND window, int rows) {
+    const ui::WindowPicture shown = ui::CaptureWindow(window);
+    int columns = 0;
+    for (int x = 0; x < shown.width; ++x) {
+        bool inked = false;
+        for (int row = 0; row < rows && row < shown.height && !inked; ++row)
+            inked =
+                Inked(shown.pixels[static_cast<size_t>(shown.height - 1 - row) * shown.width + x]);
+        columns += inked ? 1 : 0;
+    }
+    return columns;
+}
+
 } // namespace
 
 class MainWindowResize : public ShownMainWindow {
@@ -90,6 +142,7 @@ class MainWindowResize : public ShownMainWindow {
     // The failures of every caption that does not fit its control whole, with room to spare.
     std::string CutCaptions() {
         form->Refresh();
+        ui::DoEvents();
         std::string cut;
         for (const ui::Control* control : form->Controls()) {
             HWND window = form->ControlHandle(*control);
@@ -120,6 +173,8 @@ class MainWindowResize : public ShownMainWindow {
                 const SIZE need = TextSize(window, text);
                 if (need.cx + 16 > client.right)
                     why = "needs " + std::to_string(need.cx + 16) + " px";
+                else if (DrawnInkColumns(window, need.cy) < InkedColumns(window, text))
+                    why = "drawn cut";
             } else if (auto* list = dynamic_cast<const ui::ListView*>(control)) {
                 int columns = 0;
                 for (size_t i = 0; i < list->ColumnHeaders.size(); ++i) {
@@ -284,12 +339,20 @@ TEST_F(MainWindowResize, TheFirstLayoutKeepsTheDesign) {
 }
 
 TEST_F(MainWindowResize, AtTheDesignSizeNothingOverlapsAndEveryCaptionIsWhole) {
-    // What the pages show after a scan and during a removal, in the program's own words.
+    // What the pages show during and after a scan and during a removal, in the program's own
+    // words: the status during a scan holds the phase over the item in hand.
     form->cmdRemove.Visible = true;
+    form->display.lblStatus.Caption =
+        Lang.getMessages("MSG_REGISTRY") + ": \r\nsoftware\\some vendor\\toolbar\\";
+    form->cmdScan_Click();
+    EXPECT_EQ(CutCaptions(), "");
     form->display.lblStatus.Caption = Lang.getMessages("MSG_SCAN_COMPLETED");
     form->display.lblPercentageCompleted.Caption = "0% " + Lang.getMessages("MSG_COMPLETED");
     form->lblDeletingPercentageCompleted.Caption = "100% " + Lang.getMessages("MSG_COMPLETE");
     form->lblDeletingCaption.Caption = "C:\\Program Files\\Some Vendor\\toolbar.dll";
+    // The home page's caption under the shipped product name, whose last letter draws past its
+    // advance in Wine's dialog font.
+    form->frmStatus.Caption = "Tidewater AntiSpyware Status";
     ForEachPage([this](const std::string& page) {
         SCOPED_TRACE(page);
         if (page == "results")
@@ -301,8 +364,9 @@ TEST_F(MainWindowResize, AtTheDesignSizeNothingOverlapsAndEveryCaptionIsWhole) {
 }
 
 TEST_F(MainWindowResize, EveryPageFollowsTheWindow) {
-    // For each page at two sizes: its controls stay inside it, and its right-most and lowest
-    // controls keep their margins, so none is left behind.
+    // For each page at two sizes and maximised: its controls stay inside it, its right-most and
+    // lowest controls keep their margins, so none is left behind, and so does the page within
+    // the window's client area.
     auto margins = [this](const std::string&) {
         const ui::Control* page = nullptr;
         for (const ui::Control* p : std::initializer_list<const ui::Control*>{
@@ -324,14 +388,24 @@ TEST_F(MainWindowResize, EveryPageFollowsTheWindow) {
             bottom = std::max(bottom, b[3]);
         }
         EXPECT_EQ(outside, "");
-        return std::to_string(pageBounds[2] - right) + " " + std::to_string(pageBounds[3] - bottom);
+        RECT client{};
+        GetClientRect(form->Handle(), &client);
+        return std::to_string(pageBounds[2] - right) + " " +
+               std::to_string(pageBounds[3] - bottom) + " in " +
+               std::to_string(client.right - pageBounds[2] / 15) + " " +
+               std::to_string(client.bottom - pageBounds[3] / 15) + " px";
     };
-    std::vector<std::string> atDesign, larger;
+    std::vector<std::string> atDesign, larger, maximised;
     ResizeTo(kDesignWidth, kDesignHeight);
     ForEachPage([&](const std::string& page) { atDesign.push_back(page + ": " + margins(page)); });
     ResizeTo(kDesignWidth + 3000, kDesignHeight + 1500);
     ForEachPage([&](const std::string& page) { larger.push_back(page + ": " + margins(page)); });
     EXPECT_EQ(larger, atDesign);
+    form->SetWindowState(ui::vbMaximized);
+    ASSERT_TRUE(IsZoomed(form->Handle()));
+    ForEachPage([&](const std::string& page) { maximised.push_back(page + ": " + margins(page)); });
+    EXPECT_EQ(maximised, atDesign);
+    form->SetWindowState(ui::vbNormal);
 }
 
 TEST_F(MainWindowResize, AWindowAboveTheScreenComesBackUnlessMaximised) {
