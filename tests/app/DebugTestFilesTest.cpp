@@ -43,6 +43,21 @@ bool IsFolderEntry(const std::string& path) {
     return LastPart(path).find('.') == std::string::npos;
 }
 
+// True for a folder that holds nothing but "." and "..".
+bool IsEmptyFolder(const std::string& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Utf8ToWide(folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool empty = true;
+    do {
+        const std::wstring name = found.cFileName;
+        empty = name == L"." || name == L"..";
+    } while (empty && FindNextFileW(search, &found));
+    FindClose(search);
+    return empty;
+}
+
 // The folders CreateFolderPath makes for a path, outermost first.
 std::vector<std::string> FolderChain(const std::string& path) {
     std::vector<std::string> chain;
@@ -159,13 +174,19 @@ class PlantedTestFiles {
     PlantedTestFiles(const PlantedTestFiles&) = delete;
     PlantedTestFiles& operator=(const PlantedTestFiles&) = delete;
 
-    // Only files holding exactly the planted line go, and only folders left empty.
+    // Only files holding exactly the planted line go, and only folders the test made that are
+    // left empty. No other folder is asked to go, not even to fail: a removal holds the folder
+    // open for deletion meanwhile, and then no other process can list it (under Wine its
+    // FindFirstFile fails as a sharing violation), so asking "C:\WINDOWS\System32" to go
+    // makes the files other tests put there look absent for that moment.
     void RemovePlanted() const {
         for (const std::string& path : paths_)
             if (FileBytes(path) == kPlanted)
                 DeleteFileW(Utf8ToWide(path).c_str());
         for (auto folder = chain_.rbegin(); folder != chain_.rend(); ++folder)
-            RemoveDirectoryW(Utf8ToWide(*folder).c_str());
+            if (std::find(existing_.begin(), existing_.end(), *folder) == existing_.end() &&
+                IsEmptyFolder(*folder))
+                RemoveDirectoryW(Utf8ToWide(*folder).c_str());
     }
     // Every folder of the chains that was not there before the test.
     std::vector<std::string> NewFolders() const {
